@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// Every fixed text, character for character: lengths, the characters used,
+// the shape of the task statement.
+#include <QString>
+#include <QTest>
+
+#include "exercise/exercise.h"
+
+using namespace exercise;
+
+namespace {
+
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct NamedText {
+    const char* name;
+    std::string_view text;
+};
+
+const NamedText kAllTexts[] = {
+    {"kind 0", kRelationKinds[0]},
+    {"kind 1", kRelationKinds[1]},
+    {"kind 2", kRelationKinds[2]},
+    {"example 0", kExamples[0]},
+    {"example 1", kExamples[1]},
+    {"example 2", kExamples[2]},
+    {"definition 0", kDefinitions[0]},
+    {"definition 1", kDefinitions[1]},
+    {"definition 2", kDefinitions[2]},
+    {"task statement", kTaskStatement},
+    {"title", kTitle},
+    {"clear caption", kClearCaption},
+    {"caption suffix", kCaptionSuffix},
+    {"verdict right", kVerdictRight},
+    {"verdict wrong", kVerdictWrong},
+};
+
+// Windows-1251 holds all of these; the texts need nothing beyond them.
+bool isAllowedCharacter(char32_t c)
+{
+    const bool printableAscii = c >= 0x20 && c <= 0x7E && c != '"' && c != '\'';
+    const bool cyrillic = c >= 0x0410 && c <= 0x044F;
+    const bool quotationMark = c == 0x201E || c == 0x201C;
+    return printableAscii || cyrillic || quotationMark || c == '\r' || c == '\n';
+}
+
+bool isLatinLetter(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+class TextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lengths_data();
+    void lengths();
+    void characters_data();
+    void characters();
+    void onlyTheNotationsUseLatinLetters();
+    void definitionSpacing();
+    void taskStatementLines();
+    void exactWording_data();
+    void exactWording();
+};
+
+void TextsTest::lengths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expectedLength");
+
+    const int expected[] = {13, 14, 15, 14, 16, 16, 241, 276, 230, 790, 34, 7, 32, 9, 7};
+    static_assert(std::size(expected) == std::size(kAllTexts));
+    for (std::size_t i = 0; i < std::size(kAllTexts); ++i) {
+        QTest::newRow(kAllTexts[i].name) << q(kAllTexts[i].text) << expected[i];
+    }
+}
+
+void TextsTest::lengths()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expectedLength);
+    // Counted in code points, as the pupil counts characters.
+    QCOMPARE(text.toUcs4().size(), expectedLength);
+}
+
+void TextsTest::characters_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const auto& [name, text] : kAllTexts) {
+        QTest::newRow(name) << q(text);
+    }
+}
+
+void TextsTest::characters()
+{
+    QFETCH(QString, text);
+    for (const char32_t c : text.toUcs4()) {
+        QVERIFY2(isAllowedCharacter(c),
+            qPrintable(QStringLiteral("U+%1 in \"%2\"").arg(uint(c), 4, 16, QChar('0')).arg(text)));
+    }
+    QVERIFY2(!text.contains(QStringLiteral("\u00A0")), "no-break space");
+}
+
+void TextsTest::onlyTheNotationsUseLatinLetters()
+{
+    for (const auto& [name, text] : kAllTexts) {
+        QString latin;
+        for (const char32_t c : q(text).toUcs4()) {
+            if (isLatinLetter(c)) {
+                latin += QChar(c);
+            }
+        }
+        const bool isTask = text == kTaskStatement;
+        QCOMPARE(latin, isTask ? QStringLiteral("NMN") : QString());
+    }
+    QVERIFY(q(kTaskStatement).contains(QStringLiteral("1:N;")));
+    QVERIFY(q(kTaskStatement).contains(QStringLiteral("M:N).")));
+    QVERIFY(q(kCaptionSuffix).startsWith(QStringLiteral("\u0418\u0422 ")));  // Cyrillic ИТ
+}
+
+void TextsTest::definitionSpacing()
+{
+    QVERIFY(q(kDefinitions[0]).endsWith(QStringLiteral(". ")));
+    QVERIFY(q(kDefinitions[1]).endsWith(QStringLiteral(". ")));
+    QVERIFY(q(kDefinitions[2]).endsWith(QStringLiteral("таблица.")));
+    QVERIFY(q(kDefinitions[0]).contains(QStringLiteral("вида \u201Eедно към едно\u201Cмежду")));
+    QVERIFY(q(kDefinitions[1]).contains(QStringLiteral("вида  \u201Eедно към много\u201C между")));
+    QVERIFY(
+        q(kDefinitions[2]).contains(QStringLiteral("вида \u201Eмного към много\u201C съществува")));
+    for (const auto definition : kDefinitions) {
+        QVERIFY(!q(definition).contains(QChar('\r')) && !q(definition).contains(QChar('\n')));
+    }
+}
+
+void TextsTest::taskStatementLines()
+{
+    const QString task = q(kTaskStatement);
+    QVERIFY(task.endsWith(QStringLiteral("\r\n")));
+    QCOMPARE(task.count(QStringLiteral("\r\n")), 8);
+    QCOMPARE(task.count(QChar('\r')), 8);
+    QCOMPARE(task.count(QChar('\n')), 8);
+    QVERIFY(!task.contains(QStringLiteral(" \r\n")));
+
+    const QStringList lines = task.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 9);
+    QVERIFY(lines.last().isEmpty());
+    const int expectedLengths[] = {82, 33, 34, 36, 130, 174, 157, 128};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(lines[i].size(), expectedLengths[i]);
+    }
+    QVERIFY(lines[1].endsWith(QChar(',')));
+    QVERIFY(lines[2].endsWith(QChar(';')));
+    QVERIFY(lines[3].endsWith(QStringLiteral(").")) && !lines[3].contains(QChar('(')));
+}
+
+void TextsTest::exactWording_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    // Captions that the pupil reads on the controls; the columns cross on screen,
+    // so a swapped pair here would pass every length check.
+    QTest::newRow("kind 0") << q(kRelationKinds[0]) << QStringLiteral("едно към едно");
+    QTest::newRow("kind 1") << q(kRelationKinds[1]) << QStringLiteral("едно към много");
+    QTest::newRow("kind 2") << q(kRelationKinds[2]) << QStringLiteral("много към много");
+    QTest::newRow("example 0") << q(kExamples[0]) << QStringLiteral("среща на 4 очи");
+    QTest::newRow("example 1") << q(kExamples[1]) << QStringLiteral("оратор на митинг");
+    QTest::newRow("example 2") << q(kExamples[2]) << QStringLiteral("атака във футбол");
+    QTest::newRow("title") << q(kTitle) << QStringLiteral("Релационна база данни - вид връзка");
+    QTest::newRow("clear") << q(kClearCaption) << QStringLiteral("Изчисти");
+    QTest::newRow("caption") << q(kCaptionSuffix)
+                             << QStringLiteral("ИТ - видове релация в база данни");
+    QTest::newRow("right") << q(kVerdictRight) << QStringLiteral("Правилно!");
+    QTest::newRow("wrong") << q(kVerdictWrong) << QStringLiteral("Грешка!");
+}
+
+void TextsTest::exactWording()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+QTEST_APPLESS_MAIN(TextsTest)
+#include "texts_test.moc"
