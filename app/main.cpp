@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
-#include <QIcon>
 
 #include "window/main_form.h"
+#include "window/translations.h"
 
 int main(int argc, char* argv[])
 {
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("relations-exercise"));
     QApplication::setApplicationVersion(QStringLiteral(RELATIONS_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(RELATIONS_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/relations-exercise.xpm")));
+    window::installBulgarianTranslations(app);
 
     window::MainForm form;
     form.show();

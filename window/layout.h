@@ -48,6 +48,9 @@ struct ControlRow {
 inline constexpr Twips kClientArea {0, 0, 7005, 5175};
 inline constexpr std::uint32_t kWindowBackColour = 0x00FFC0C0;
 
+// What a screen reader calls the text box, which has no caption of its own.
+inline constexpr std::string_view kTextBoxAccessibleName = "Условие и отговор";
+
 inline constexpr std::string_view kFontFamily = "Times New Roman";
 inline constexpr int kFontPointSize = 12;
 

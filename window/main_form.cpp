@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "main_form.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,12 +86,27 @@ QWidget* createControl(const ControlRow& row, QWidget* parent)
         break;
     }
     widget->setObjectName(objectNameOf(row.name, row.index));
+    widget->setAccessibleName(
+        row.kind == ControlKind::TextBox ? toQString(kTextBoxAccessibleName) : text);
     widget->setGeometry(toPixels(row.rect));
     if (row.backColour) {
         setBackColour(widget, *row.backColour);
     }
     widget->setVisible(row.shown);
     return widget;
+}
+
+// Tells a screen reader the new verdict even when the text box has no focus;
+// older Qt reports only the change of the box's text.
+void announce(QWidget* source, const QString& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(source, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(text);
+#endif
 }
 
 template <typename Widget, std::size_t N>
@@ -105,6 +122,7 @@ MainForm::MainForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(caption());
+    setWindowIcon(QIcon(QStringLiteral(":/icon/relations-exercise.xpm")));
     setFixedSize(toPixels(kClientArea).size());
     setBackColour(this, kWindowBackColour);
 
@@ -228,12 +246,13 @@ void MainForm::ShowVerdict()
 
     if (!AnswerCorrect) {
         Text1[0]->setText(toQString(exercise::kVerdictWrong));
-        return;
+    } else {
+        const QString lineBreak = QStringLiteral("\r\n");
+        Text1[0]->setText(toQString(exercise::kVerdictRight) + lineBreak);
+        Text1[0]->setText(
+            Text1[0]->text() + List1->item(selection_.SelectedRelation)->text() + lineBreak);
     }
-    const QString lineBreak = QStringLiteral("\r\n");
-    Text1[0]->setText(toQString(exercise::kVerdictRight) + lineBreak);
-    Text1[0]->setText(
-        Text1[0]->text() + List1->item(selection_.SelectedRelation)->text() + lineBreak);
+    announce(Text1[0], Text1[0]->text());
 }
 
 void MainForm::setOptionOff(int index)

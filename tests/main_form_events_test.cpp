@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// The window's behaviour, driven through its real controls with the mouse and
+// the keyboard: what the text box shows after every click, and what clearing
+// leaves behind.
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "window_driver.h"
+
+using testing::ClickSpot;
+using testing::rightVerdict;
+using testing::WindowDriver;
+
+namespace {
+
+// Expected text box content in the tables: "wrong", "right0".."right2",
+// "empty" or "task".
+QString expectedText(const QString& name)
+{
+    if (name == QLatin1String("wrong")) {
+        return testing::kWrongVerdict;
+    }
+    if (name == QLatin1String("empty")) {
+        return QString();
+    }
+    if (name == QLatin1String("task")) {
+        return testing::fromUtf8(exercise::kTaskStatement);
+    }
+    return rightVerdict(name.back().digitValue());
+}
+
+struct Shown {
+    int kind = -1;
+    int kindsOn = 0;
+    std::array<bool, 3> ticked {};
+};
+
+Shown shownState(const WindowDriver& driver)
+{
+    Shown shown;
+    for (int i = 0; i < 3; ++i) {
+        if (driver.option[i]->isChecked()) {
+            shown.kind = i;
+            ++shown.kindsOn;
+        }
+        shown.ticked[i] = driver.check[i]->isChecked();
+    }
+    return shown;
+}
+
+}  // namespace
+
+class MainFormEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithTheTaskStatement();
+    void clickSequences_data();
+    void clickSequences();
+    void indicatorAndCaptionBothClick_data();
+    void indicatorAndCaptionBothClick();
+    void keyboardDoesWhatTheMouseDoes();
+    void arrowKeysMoveTheChosenKind();
+    void rightVerdictWrapsWithoutHorizontalScrolling();
+    void pupilCanSelectAndCopyTheText();
+
+private:
+    std::unique_ptr<window::MainForm> form;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+void MainFormEventsTest::init()
+{
+    form = std::make_unique<window::MainForm>();
+    form->show();
+    // Without a window manager (Xvfb) nothing activates a new window.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    driver = std::make_unique<WindowDriver>(*form);
+}
+
+void MainFormEventsTest::cleanup()
+{
+    driver.reset();
+    form.reset();
+}
+
+void MainFormEventsTest::startsWithTheTaskStatement()
+{
+    QCOMPARE(driver->text->text(), expectedText(QStringLiteral("task")));
+    const Shown shown = shownState(*driver);
+    QCOMPARE(shown.kind, -1);
+    QCOMPARE(shown.ticked, (std::array<bool, 3> {}));
+    QCOMPARE(QApplication::focusWidget(), driver->text);
+
+    // Shown from its first line, with the rest one scroll away.
+    QScrollBar* scroll = driver->text->verticalScrollBar();
+    QVERIFY(scroll->isVisible());
+    QCOMPARE(scroll->value(), 0);
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(driver->text->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+}
+
+void MainFormEventsTest::clickSequences_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("texts");
+
+    // K<i> clicks kind i, E<i> clicks example i, C clicks "Изчисти".
+    QTest::newRow("first click on a kind") << "K1"
+                                           << "wrong";
+    QTest::newRow("first click on an example") << "E0"
+                                               << "wrong";
+    QTest::newRow("one-to-one pair") << "K0 E0"
+                                     << "wrong right0";
+    QTest::newRow("one-to-many pair") << "K1 E1"
+                                      << "wrong right1";
+    QTest::newRow("many-to-many pair") << "K2 E2"
+                                       << "wrong right2";
+    QTest::newRow("example first, then its kind") << "E2 K2"
+                                                  << "wrong right2";
+    QTest::newRow("top kind with top example") << "K0 E2"
+                                               << "wrong wrong";
+    QTest::newRow("kinds in turn with example 1") << "E1 K0 K1 K2"
+                                                  << "wrong wrong right1 wrong";
+    QTest::newRow("second kind replaces the first") << "K0 E0 K1 K0"
+                                                    << "wrong right0 wrong right0";
+    QTest::newRow("second example, then untick it") << "K1 E1 E2 E2"
+                                                    << "wrong right1 wrong right1";
+    QTest::newRow("untick the only example") << "K2 E2 E2"
+                                             << "wrong right2 wrong";
+    QTest::newRow("all three examples") << "K0 E0 E1 E2"
+                                        << "wrong right0 wrong wrong";
+    QTest::newRow("chosen kind clicked again") << "K1 E1 K1"
+                                               << "wrong right1 right1";
+    QTest::newRow("clear with nothing on") << "C"
+                                           << "empty";
+    QTest::newRow("clear after a right verdict") << "K1 E1 C"
+                                                 << "wrong right1 empty";
+    QTest::newRow("clear with two examples ticked") << "K1 E0 E1 C"
+                                                    << "wrong wrong wrong empty";
+    QTest::newRow("task statement never comes back") << "K0 C C"
+                                                     << "wrong empty empty";
+    QTest::newRow("after clearing, judging starts afresh") << "K2 E2 C E2 K2"
+                                                           << "wrong right2 empty wrong right2";
+}
+
+void MainFormEventsTest::clickSequences()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, texts);
+    const QStringList stepList = steps.split(QChar(' '));
+    const QStringList textList = texts.split(QChar(' '));
+    QCOMPARE(stepList.size(), textList.size());
+
+    Shown expected;
+    for (qsizetype s = 0; s < stepList.size(); ++s) {
+        const QString& step = stepList[s];
+        const int index = step.size() > 1 ? step[1].digitValue() : -1;
+        if (step[0] == QChar('K')) {
+            driver->click(driver->option[index]);
+            expected.kind = index;
+        } else if (step[0] == QChar('E')) {
+            driver->click(driver->check[index]);
+            expected.ticked[index] = !expected.ticked[index];
+        } else {
+            driver->clickClear();
+            expected = Shown();
+        }
+        const QString where = QStringLiteral("after step %1 (%2)").arg(s + 1).arg(step);
+        QVERIFY2(driver->text->text() == expectedText(textList[s]), qPrintable(where));
+        const Shown shown = shownState(*driver);
+        QVERIFY2(shown.kind == expected.kind, qPrintable(where));
+        QVERIFY2(shown.kindsOn <= 1, qPrintable(where));
+        QVERIFY2(shown.ticked == expected.ticked, qPrintable(where));
+    }
+}
+
+void MainFormEventsTest::indicatorAndCaptionBothClick_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<ClickSpot>("spot");
+    for (const QString& control : {QStringLiteral("Option1(%1)"), QStringLiteral("Check1(%1)")}) {
+        for (int i = 0; i < 3; ++i) {
+            const QString name = control.arg(i);
+            QTest::addRow("%s indicator", qPrintable(name)) << name << ClickSpot::Indicator;
+            QTest::addRow("%s caption", qPrintable(name)) << name << ClickSpot::Caption;
+        }
+    }
+}
+
+void MainFormEventsTest::indicatorAndCaptionBothClick()
+{
+    QFETCH(QString, control);
+    QFETCH(ClickSpot, spot);
+    auto* button = driver->find<QAbstractButton>(control);
+    driver->click(button, spot);
+    QVERIFY(button->isChecked());
+    QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+}
+
+void MainFormEventsTest::keyboardDoesWhatTheMouseDoes()
+{
+    // Tab from the text box reaches kind 0, then example 0; Space chooses them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), driver->option[0]);
+    QTest::keyClick(driver->option[0], Qt::Key_Space);
+    QVERIFY(driver->option[0]->isChecked());
+    QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+
+    QTest::keyClick(driver->option[0], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), driver->check[0]);
+    QTest::keyClick(driver->check[0], Qt::Key_Space);
+    QCOMPARE(driver->text->text(), rightVerdict(0));
+    QTest::keyClick(driver->check[0], Qt::Key_Space);
+    QVERIFY(!driver->check[0]->isChecked());
+    QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+
+    // Shift+Tab back to kind 0, then round to "Изчисти" and Space.
+    QTest::keyClick(driver->check[0], Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), driver->option[0]);
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), driver->clear);
+    QTest::keyClick(driver->clear, Qt::Key_Space);
+    QVERIFY(!driver->option[0]->isChecked());
+    QCOMPARE(driver->text->text(), QString());
+}
+
+void MainFormEventsTest::arrowKeysMoveTheChosenKind()
+{
+    driver->click(driver->check[1]);
+    driver->click(driver->option[0]);
+    QCOMPARE(QApplication::focusWidget(), driver->option[0]);
+
+    QTest::keyClick(driver->option[0], Qt::Key_Down);
+    QVERIFY(driver->option[1]->isChecked());
+    QCOMPARE(QApplication::focusWidget(), driver->option[1]);
+    QCOMPARE(driver->text->text(), rightVerdict(1));
+
+    QTest::keyClick(driver->option[1], Qt::Key_Down);
+    QVERIFY(driver->option[2]->isChecked());
+    QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+
+    QTest::keyClick(driver->option[2], Qt::Key_Up);
+    QVERIFY(driver->option[1]->isChecked());
+    QCOMPARE(driver->text->text(), rightVerdict(1));
+}
+
+void MainFormEventsTest::rightVerdictWrapsWithoutHorizontalScrolling()
+{
+    driver->click(driver->option[1]);
+    driver->click(driver->check[1]);
+    QCOMPARE(driver->text->text(), rightVerdict(1));
+
+    // "Правилно!" on the first line, the definition from the next one on,
+    // wrapped over several lines within the box's width.
+    const QTextDocument* document = driver->text->document();
+    QCOMPARE(document->blockCount(), 3);
+    QCOMPARE(document->findBlockByNumber(0).text(), QStringLiteral("Правилно!"));
+    const QTextBlock definition = document->findBlockByNumber(1);
+    QVERIFY(definition.layout()->lineCount() > 1);
+    QVERIFY(!driver->text->horizontalScrollBar()->isVisible());
+    QCOMPARE(driver->text->horizontalScrollBar()->maximum(), 0);
+}
+
+void MainFormEventsTest::pupilCanSelectAndCopyTheText()
+{
+    driver->click(driver->option[2]);
+    driver->click(driver->check[2]);
+    QTest::mouseClick(driver->text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QCOMPARE(QApplication::focusWidget(), driver->text);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(driver->text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(driver->text, Qt::Key_C, Qt::ControlModifier);
+    QString copied = rightVerdict(2);
+    copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTRY_COMPARE(QApplication::clipboard()->text(), copied);
+
+    // The box shows answers: typing into it changes nothing.
+    QTest::keyClicks(driver->text, QStringLiteral("abc"));
+    QCOMPARE(driver->text->text(), rightVerdict(2));
+}
+
+QTEST_MAIN(MainFormEventsTest)
+#include "main_form_events_test.moc"
