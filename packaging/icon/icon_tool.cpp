@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Build-time tool: turns the drawn XPM icon into the PNG that desktops install
+// and the ICO that the Windows resource embeds, so only the XPM is kept in git.
+#include <QCoreApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "ico_file.h"
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        err << "usage: " << args.value(0) << " ICON.xpm OUT.png OUT.ico\n";
+        return 2;
+    }
+
+    const QImage drawn(args[1], "XPM");
+    if (drawn.isNull()) {
+        err << "cannot read " << args[1] << '\n';
+        return 1;
+    }
+
+    // Windows picks the size nearest to what it shows: a smooth 16 for lists and
+    // title bars, the drawing itself, and a sharp double for large views.
+    const QList<QImage> iconSizes {
+        drawn.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        drawn,
+        drawn.scaled(drawn.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+    };
+
+    if (!writeFile(args[2], icon::pngBytes(drawn))
+        || !writeFile(args[3], icon::icoFile(iconSizes))) {
+        err << "cannot write the icon files\n";
+        return 1;
+    }
+    return 0;
+}

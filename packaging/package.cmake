@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# CPack settings; "cpack -G DEB" in the build tree makes the package that a
+# teacher installs with apt. Included last, after every install rule.
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR ${RELATIONS_DEVELOPERS})
+set(CPACK_PACKAGE_CONTACT ${RELATIONS_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exercise on the kinds of relationship between database tables")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A school exercise that links information technology with informatics.
+One window teaches the three kinds of relationship between the records of
+two tables in a relational database: one-to-one, one-to-many and
+many-to-many. The pupil picks a kind and ticks an everyday example; the
+program answers at once with the definition of the kind or with a message
+that the choice is wrong. The texts of the window are in Bulgarian.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(UNIX AND NOT APPLE)
+    set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RELATIONS_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from the links of the executable; what it loads at run
+# time without linking is named here: the platform plugins that open a window,
+# and the font that the window asks for.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+
+include(CPack)

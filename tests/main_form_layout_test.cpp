@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: MIT
+// What the pupil sees of the window: places, colours, fonts, captions that
+// fit, the caption and icon, and the way Tab moves through the controls.
+// Pixel checks work in logical pixels, so the same test holds on a scaled
+// screen.
+#include <QApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <QTest>
+
+#include <set>
+
+#include "window_driver.h"
+
+using testing::WindowDriver;
+
+namespace {
+
+const QColor kWindowColour(192, 192, 255);
+const QColor kTitleColour(255, 192, 128);
+const QColor kKindColour(255, 224, 192);
+const QColor kExampleColour(192, 255, 192);
+const QColor kRed(255, 0, 0);
+
+QImage grabOf(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixel in the middle of a logical pixel.
+QColor colourAt(const QImage& image, QPoint logical)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(int((logical.x() + 0.5) * ratio), int((logical.y() + 0.5) * ratio));
+}
+
+// Device pixels of a logical rectangle that differ from the colour.
+int pixelsOtherThan(const QImage& image, const QRect& logical, const QColor& colour)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect device(
+        QPoint(int(std::ceil(logical.left() * ratio)), int(std::ceil(logical.top() * ratio))),
+        QPoint(int((logical.right() + 1) * ratio) - 1, int((logical.bottom() + 1) * ratio) - 1));
+    int count = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
+            count += image.pixelColor(x, y) != colour;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class MainFormLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSizeAndCaption();
+    void controlGeometry_data();
+    void controlGeometry();
+    void controlsStayPutWhenTheWindowIsResized();
+    void backColours_data();
+    void backColours();
+    void clearButtonFaceIsPureRed();
+    void titleIsCentred();
+    void hiddenListHoldsTheDefinitions();
+    void oneFontAndNoTextColoursOfTheirOwn();
+    void captionsFit_data();
+    void captionsFit();
+    void tabVisitsEveryControlInPairOrder();
+    void iconIsASmallPalettePicture();
+
+private:
+    std::unique_ptr<window::MainForm> form;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+void MainFormLayoutTest::init()
+{
+    form = std::make_unique<window::MainForm>();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    driver = std::make_unique<WindowDriver>(*form);
+}
+
+void MainFormLayoutTest::cleanup()
+{
+    driver.reset();
+    form.reset();
+}
+
+void MainFormLayoutTest::windowSizeAndCaption()
+{
+    QCOMPARE(form->size(), QSize(467, 345));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->windowTitle(),
+        QStringLiteral(RELATIONS_SITE_ADDRESS "  ИТ - видове релация в база данни"));
+}
+
+void MainFormLayoutTest::controlGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("title") << "Label1(0)" << QRect(64, 0, 305, 25);
+    QTest::newRow("kind 0 at the top") << "Option1(0)" << QRect(24, 48, 153, 25);
+    QTest::newRow("kind 1") << "Option1(1)" << QRect(24, 80, 153, 25);
+    QTest::newRow("kind 2 at the bottom") << "Option1(2)" << QRect(24, 112, 153, 25);
+    QTest::newRow("example 2 at the top") << "Check1(2)" << QRect(296, 48, 153, 25);
+    QTest::newRow("example 1") << "Check1(1)" << QRect(296, 80, 153, 25);
+    QTest::newRow("example 0 at the bottom") << "Check1(0)" << QRect(296, 112, 153, 25);
+    QTest::newRow("clear button") << "Command1" << QRect(136, 152, 153, 27);
+    QTest::newRow("text box") << "Text1(0)" << QRect(8, 192, 449, 121);
+    QTest::newRow("hidden list") << "List1" << QRect(192, 48, 97, 80);
+}
+
+void MainFormLayoutTest::controlGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QCOMPARE(driver->find<QWidget>(name)->geometry(), pixels);
+}
+
+void MainFormLayoutTest::controlsStayPutWhenTheWindowIsResized()
+{
+    const QRect box = driver->text->geometry();
+    form->resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->size(), QSize(467, 345));
+    QCOMPARE(driver->text->geometry(), box);
+}
+
+void MainFormLayoutTest::backColours_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QColor>("colour");
+    // Points away from any text: near the right end of each control.
+    QTest::newRow("window, top left") << QPoint(4, 4) << kWindowColour;
+    QTest::newRow("window, bottom right") << QPoint(462, 340) << kWindowColour;
+    QTest::newRow("window, between the columns") << QPoint(240, 140) << kWindowColour;
+    QTest::newRow("where the hidden list stands") << QPoint(240, 88) << kWindowColour;
+    QTest::newRow("hidden list, top left corner") << QPoint(193, 49) << kWindowColour;
+    QTest::newRow("title, left end") << QPoint(66, 12) << kTitleColour;
+    QTest::newRow("title, right end") << QPoint(366, 12) << kTitleColour;
+    for (int row = 0; row < 3; ++row) {
+        const int top = 48 + 32 * row;
+        QTest::addRow("kind row %d", row) << QPoint(172, top + 3) << kKindColour;
+        QTest::addRow("kind row %d, bottom", row) << QPoint(172, top + 22) << kKindColour;
+        QTest::addRow("example row %d", row) << QPoint(444, top + 3) << kExampleColour;
+        QTest::addRow("example row %d, bottom", row) << QPoint(444, top + 22) << kExampleColour;
+    }
+}
+
+void MainFormLayoutTest::backColours()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QColor, colour);
+    QCOMPARE(colourAt(grabOf(form.get()), point), colour);
+}
+
+void MainFormLayoutTest::clearButtonFaceIsPureRed()
+{
+    QPushButton* button = driver->clear;
+    // The face, short of the 3D edge, the focus frame and the caption.
+    const QRect face = button->rect().adjusted(5, 5, -5, -5);
+    const QRect caption = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+        button->fontMetrics().boundingRect(button->text()).size(), button->rect())
+                              .adjusted(-3, -3, 3, 3);
+    const auto redFace = [&](const QImage& image) {
+        return pixelsOtherThan(
+                   image, QRect(face.topLeft(), QPoint(face.right(), caption.top())), kRed)
+            + pixelsOtherThan(
+                image, QRect(QPoint(face.left(), caption.bottom()), face.bottomRight()), kRed)
+            + pixelsOtherThan(
+                image, QRect(face.topLeft(), QPoint(caption.left(), face.bottom())), kRed)
+            + pixelsOtherThan(
+                image, QRect(QPoint(caption.right(), face.top()), face.bottomRight()), kRed);
+    };
+
+    const QImage plain = grabOf(button);
+    QCOMPARE(redFace(plain), 0);
+    QCOMPARE(colourAt(plain, QPoint(3, button->height() / 2)), kRed);
+
+    button->setFocus(Qt::TabFocusReason);
+    const QImage focused = grabOf(button);
+    QCOMPARE(redFace(focused), 0);
+    QVERIFY2(focused != plain, "the focus is not visible");
+
+    QTest::mousePress(button, Qt::LeftButton);
+    const QImage pressed = grabOf(button);
+    QCOMPARE(redFace(pressed), 0);
+    QVERIFY2(pressed != focused, "the press is not visible");
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+void MainFormLayoutTest::titleIsCentred()
+{
+    QLabel* title = driver->title;
+    const QImage image = grabOf(title);
+    const qreal ratio = image.devicePixelRatio();
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != kTitleColour) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    QVERIFY2(last > first, "the title shows no text");
+    const qreal textMiddle = (first + last + 1) / 2.0 / ratio;
+    QVERIFY2(std::abs(textMiddle - title->width() / 2.0) <= 2.0,
+        qPrintable(QStringLiteral("text spans %1..%2 of %3 device pixels")
+                       .arg(first)
+                       .arg(last)
+                       .arg(image.width())));
+}
+
+void MainFormLayoutTest::hiddenListHoldsTheDefinitions()
+{
+    QVERIFY(!driver->list->isVisible());
+    QCOMPARE(driver->list->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(driver->list->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(driver->list->item(i)->text(), testing::fromUtf8(exercise::kDefinitions[i]));
+    }
+}
+
+void MainFormLayoutTest::oneFontAndNoTextColoursOfTheirOwn()
+{
+    const QFont font = form->font();
+    QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(font.pointSize(), 12);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    qInfo() << "resolved to" << QFontInfo(font).family();
+
+    const quint64 textRoles = (quint64(1) << QPalette::WindowText) | (quint64(1) << QPalette::Text)
+        | (quint64(1) << QPalette::ButtonText);
+    for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QVERIFY2(!control->testAttribute(Qt::WA_SetFont), qPrintable(control->objectName()));
+        QCOMPARE(control->font(), font);
+        QVERIFY2(
+            (control->palette().resolveMask() & textRoles) == 0, qPrintable(control->objectName()));
+    }
+}
+
+void MainFormLayoutTest::captionsFit_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Label1(0)", "Option1(0)", "Option1(1)", "Option1(2)", "Check1(0)",
+             "Check1(1)", "Check1(2)", "Command1"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void MainFormLayoutTest::captionsFit()
+{
+    QFETCH(QString, name);
+    QWidget* control = driver->find<QWidget>(name);
+    QVERIFY2(control->sizeHint().width() <= control->width(),
+        qPrintable(QStringLiteral("needs %1 of %2 pixels")
+                       .arg(control->sizeHint().width())
+                       .arg(control->width())));
+    QVERIFY(control->fontMetrics().height() <= control->height());
+}
+
+void MainFormLayoutTest::tabVisitsEveryControlInPairOrder()
+{
+    const QStringList order {QStringLiteral("Text1(0)"), QStringLiteral("Option1(0)"),
+        QStringLiteral("Check1(0)"), QStringLiteral("Option1(1)"), QStringLiteral("Check1(1)"),
+        QStringLiteral("Option1(2)"), QStringLiteral("Check1(2)"), QStringLiteral("Command1")};
+    QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+
+    // Once with nothing chosen, once with a kind on: Qt would otherwise keep
+    // only the checked button of the group in the chain.
+    for (const bool kindChosen : {false, true}) {
+        if (kindChosen) {
+            driver->click(driver->option[1]);
+            driver->text->setFocus(Qt::OtherFocusReason);
+        }
+        QStringList forward;
+        for (int i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward, order.mid(1) << order.first());
+
+        QStringList backward;
+        for (int i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            backward << QApplication::focusWidget()->objectName();
+        }
+        QStringList reversed(order.rbegin(), order.rend());
+        QCOMPARE(backward, reversed);
+    }
+}
+
+void MainFormLayoutTest::iconIsASmallPalettePicture()
+{
+    const QIcon icon = form->windowIcon();
+    QVERIFY(!icon.isNull());
+    const QImage image
+        = icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(32, 32));
+
+    std::set<QRgb> colours;
+    int transparent = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            colours.insert(pixel);
+            transparent += qAlpha(pixel) == 0;
+        }
+    }
+    QVERIFY(colours.size() <= 256);
+    QVERIFY2(transparent > 0 && transparent < 32 * 32 / 2, "a picture with a clear surround");
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(31, 0)), 0);
+}
+
+QTEST_MAIN(MainFormLayoutTest)
+#include "main_form_layout_test.moc"
