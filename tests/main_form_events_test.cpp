@@ -286,6 +286,10 @@ void MainFormEventsTest::pupilCanSelectAndCopyTheText()
     copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QTRY_COMPARE(QApplication::clipboard()->text(), copied);
 
+    // A double click selects a word with the mouse.
+    QTest::mouseDClick(driver->text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QCOMPARE(driver->text->textCursor().selectedText(), QStringLiteral("Правилно"));
+
     // The box shows answers: typing into it changes nothing.
     QTest::keyClicks(driver->text, QStringLiteral("abc"));
     QCOMPARE(driver->text->text(), rightVerdict(2));
