@@ -58,8 +58,9 @@ private slots:
     void aNewVerdictIsReported();
 
 private:
-    std::unique_ptr<window::MainForm> form;
-    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<testing::OpenWindow> opened;
+    window::MainForm* form = nullptr;
+    WindowDriver* driver = nullptr;
 };
 
 void AccessibilityTest::initTestCase()
@@ -70,18 +71,16 @@ void AccessibilityTest::initTestCase()
 
 void AccessibilityTest::init()
 {
-    form = std::make_unique<window::MainForm>();
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    driver = std::make_unique<WindowDriver>(*form);
+    opened = std::make_unique<testing::OpenWindow>();
+    QVERIFY(opened->waitUntilActive());
+    form = &opened->form;
+    driver = &opened->driver;
     reports.clear();
 }
 
 void AccessibilityTest::cleanup()
 {
-    driver.reset();
-    form.reset();
+    opened.reset();
 }
 
 void AccessibilityTest::everyControlHasItsBulgarianName_data()

@@ -72,24 +72,22 @@ private slots:
     void pupilCanSelectAndCopyTheText();
 
 private:
-    std::unique_ptr<window::MainForm> form;
-    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<testing::OpenWindow> opened;
+    window::MainForm* form = nullptr;
+    WindowDriver* driver = nullptr;
 };
 
 void MainFormEventsTest::init()
 {
-    form = std::make_unique<window::MainForm>();
-    form->show();
-    // Without a window manager (Xvfb) nothing activates a new window.
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    driver = std::make_unique<WindowDriver>(*form);
+    opened = std::make_unique<testing::OpenWindow>();
+    QVERIFY(opened->waitUntilActive());
+    form = &opened->form;
+    driver = &opened->driver;
 }
 
 void MainFormEventsTest::cleanup()
 {
-    driver.reset();
-    form.reset();
+    opened.reset();
 }
 
 void MainFormEventsTest::startsWithTheTaskStatement()

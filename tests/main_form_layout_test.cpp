@@ -76,23 +76,22 @@ private slots:
     void iconIsASmallPalettePicture();
 
 private:
-    std::unique_ptr<window::MainForm> form;
-    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<testing::OpenWindow> opened;
+    window::MainForm* form = nullptr;
+    WindowDriver* driver = nullptr;
 };
 
 void MainFormLayoutTest::init()
 {
-    form = std::make_unique<window::MainForm>();
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    driver = std::make_unique<WindowDriver>(*form);
+    opened = std::make_unique<testing::OpenWindow>();
+    QVERIFY(opened->waitUntilActive());
+    form = &opened->form;
+    driver = &opened->driver;
 }
 
 void MainFormLayoutTest::cleanup()
 {
-    driver.reset();
-    form.reset();
+    opened.reset();
 }
 
 void MainFormLayoutTest::windowSizeAndCaption()
@@ -160,7 +159,7 @@ void MainFormLayoutTest::backColours()
 {
     QFETCH(QPoint, point);
     QFETCH(QColor, colour);
-    QCOMPARE(colourAt(grabOf(form.get()), point), colour);
+    QCOMPARE(colourAt(grabOf(form), point), colour);
 }
 
 void MainFormLayoutTest::clearButtonFaceIsPureRed()

@@ -94,4 +94,19 @@ struct WindowDriver {
     QListWidget* list = nullptr;
 };
 
+// The window, shown and activated as at start-up, with its driver. Without a
+// window manager (Xvfb) nothing activates a new window, so it asks itself.
+struct OpenWindow {
+    OpenWindow()
+    {
+        form.show();
+        form.activateWindow();
+    }
+
+    [[nodiscard]] bool waitUntilActive() { return QTest::qWaitForWindowActive(&form); }
+
+    window::MainForm form;
+    WindowDriver driver {form};
+};
+
 }  // namespace testing
