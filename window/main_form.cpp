@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -18,6 +19,10 @@
 #ifndef RELATIONS_SITE_ADDRESS
 #error "RELATIONS_SITE_ADDRESS is set by the build"
 #endif
+
+// The window's icon, also the application icon. Compiled in as the XPM's own
+// C array, so that no image-format plugin is loaded to read it.
+#include "packaging/icon/relations-exercise.xpm"
 
 namespace window {
 
@@ -122,7 +127,7 @@ MainForm::MainForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(caption());
-    setWindowIcon(QIcon(QStringLiteral(":/icon/relations-exercise.xpm")));
+    setWindowIcon(QIcon(QPixmap(relations_exercise)));
     setFixedSize(toPixels(kClientArea).size());
     setBackColour(this, kWindowBackColour);
 
