@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointF>
 #include <QString>
 #include <QTest>
 
+#include <array>
 #include <random>
+#include <utility>
 
 #include "window_driver.h"
 
@@ -32,7 +35,7 @@ struct PupilAction {
     Act act = Act::Tab;
     int index = 0;                        // the kind or example clicked
     ClickSpot spot = ClickSpot::Caption;  // where on it
-    QPointF where;  // a click into the text box, as parts of its width and height
+    QPointF where;  // a click into the text box, as fractions of its width and height
 };
 
 inline PupilAction randomAction(std::mt19937_64& rng)

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
+#include "caption_fit.h"
 #include "colour.h"
 #include "layout.h"
 #include "text_box.h"
@@ -136,6 +137,7 @@ MainForm::MainForm(QWidget* parent)
     setFont(font);
 
     buildControls();
+    fitCaptions(*this);
     connectHandlers();
     Text1[0]->setFocus(Qt::OtherFocusReason);
     FormLoad();
