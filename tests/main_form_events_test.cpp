@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include "window_driver.h"
 
@@ -70,6 +71,7 @@ private slots:
     void arrowKeysMoveTheChosenKind();
     void rightVerdictWrapsWithoutHorizontalScrolling();
     void pupilCanSelectAndCopyTheText();
+    void closingTheWindowEndsTheEventLoop();
 
 private:
     std::unique_ptr<testing::OpenWindow> opened;
@@ -291,6 +293,14 @@ void MainFormEventsTest::pupilCanSelectAndCopyTheText()
     // The box shows answers: typing into it changes nothing.
     QTest::keyClicks(driver->text, QStringLiteral("abc"));
     QCOMPARE(driver->text->text(), rightVerdict(2));
+}
+
+void MainFormEventsTest::closingTheWindowEndsTheEventLoop()
+{
+    driver->click(driver->option[0]);
+    QTimer::singleShot(0, form, &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form->isVisible());
 }
 
 QTEST_MAIN(MainFormEventsTest)
