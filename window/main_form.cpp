@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 #include "caption_fit.h"
 #include "colour.h"
 #include "layout.h"
@@ -104,14 +106,13 @@ QWidget* createControl(const ControlRow& row, QWidget* parent)
 
 // Tells a screen reader the new verdict even when the text box has no focus;
 // older Qt reports only the change of the box's text.
-void announce(QWidget* source, const QString& text)
+void announceText(TextBox* box)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(source, text);
+    QAccessibleAnnouncementEvent event(box, box->text());
     QAccessible::updateAccessibility(&event);
 #else
-    Q_UNUSED(source);
-    Q_UNUSED(text);
+    Q_UNUSED(box);
 #endif
 }
 
@@ -179,6 +180,11 @@ void MainForm::buildControls()
         List1->addItem(toQString(definition));
     }
 
+    for (std::size_t i = 0; i < kFocusOrder.size(); ++i) {
+        const ControlRef& ref = kFocusOrder[i];
+        focusChain_[i] = findChild<QWidget*>(objectNameOf(ref.name, ref.index));
+    }
+
     kindGroup_ = new QButtonGroup(this);
     kindGroup_->setExclusive(true);
     for (int i = 0; i < static_cast<int>(Option1.size()); ++i) {
@@ -201,18 +207,13 @@ bool MainForm::focusNextPrevChild(bool next)
 {
     // Qt keeps only the checked button of an exclusive group in its Tab chain;
     // every option button takes its place in the exercise's own order instead.
-    const int count = static_cast<int>(kFocusOrder.size());
-    int current = next ? -1 : 0;
-    for (int i = 0; i < count; ++i) {
-        const ControlRef& ref = kFocusOrder[static_cast<std::size_t>(i)];
-        if (focusWidget() && focusWidget()->objectName() == objectNameOf(ref.name, ref.index)) {
-            current = i;
-        }
-    }
-    const int target = (current + (next ? 1 : count - 1)) % count;
-    const ControlRef& ref = kFocusOrder[static_cast<std::size_t>(target)];
-    auto* widget = findChild<QWidget*>(objectNameOf(ref.name, ref.index));
-    widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const auto count = static_cast<std::ptrdiff_t>(focusChain_.size());
+    const auto found = std::find(focusChain_.begin(), focusChain_.end(), focusWidget());
+    const std::ptrdiff_t current
+        = found == focusChain_.end() ? (next ? -1 : 0) : found - focusChain_.begin();
+    const std::ptrdiff_t target = (current + (next ? 1 : count - 1)) % count;
+    focusChain_[static_cast<std::size_t>(target)]->setFocus(
+        next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -259,7 +260,7 @@ void MainForm::ShowVerdict()
         Text1[0]->setText(
             Text1[0]->text() + List1->item(selection_.SelectedRelation)->text() + lineBreak);
     }
-    announce(Text1[0], Text1[0]->text());
+    announceText(Text1[0]);
 }
 
 void MainForm::setOptionOff(int index)

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "exercise/exercise.h"
+#include "layout.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -51,6 +52,8 @@ private:
     std::array<TextBox*, 1> Text1 {};
     QListWidget* List1 = nullptr;
     QButtonGroup* kindGroup_ = nullptr;
+    // The controls in Tab order, resolved once from the layout's list.
+    std::array<QWidget*, kFocusOrder.size()> focusChain_ {};
 
     exercise::SelectionState selection_;
     bool AnswerCorrect = false;
