@@ -14,15 +14,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using exercise::Choices;
 
 // One call lasts well under the clock's own cost, so calls are timed in
 // batches, one batch being every selection once.
 constexpr std::size_t kSelections = 64;
 
 struct Selection {
-    Choices kindChosen;
-    Choices exampleTicked;
+    exercise::KindsChosen kindChosen;
+    exercise::ExamplesTicked exampleTicked;
 };
 
 std::array<Selection, kSelections> allSelections()

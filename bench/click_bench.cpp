@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 
@@ -22,16 +24,13 @@
 #include "stats.h"
 #include "window/main_form.h"
 #include "window/text_box.h"
+#include "window/to_qstring.h"
 #include "window/translations.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using window::toQString;
 
 struct Step {
     QWidget* control;
@@ -79,13 +78,25 @@ private:
     std::size_t next_ = 0;
 };
 
-template <typename Control> Control* control(const QWidget& form, const QString& name)
+// The control that shows this caption, found as a pupil finds it.
+template <typename Control> Control* control(const QWidget& form, std::string_view caption)
 {
-    auto* found = form.findChild<Control*>(name);
-    if (found == nullptr) {
-        throw std::runtime_error("no control " + name.toStdString());
+    const QString text = toQString(caption);
+    for (auto* found : form.findChildren<Control*>()) {
+        if (found->text() == text) {
+            return found;
+        }
     }
-    return found;
+    throw std::runtime_error("no control showing " + text.toStdString());
+}
+
+template <typename Control> Control* onlyControl(const QWidget& form)
+{
+    const QList<Control*> found = form.findChildren<Control*>();
+    if (found.size() != 1) {
+        throw std::runtime_error("not exactly one control of the kind asked for");
+    }
+    return found.front();
 }
 
 // For each kind: choose it, tick its example, untick, tick again, then clear.
@@ -95,17 +106,17 @@ Clicker mainFormClicker(window::MainForm& form)
     const QString lineBreak = QStringLiteral("\r\n");
     std::vector<Step> cycle;
     for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
-        auto* option = control<QWidget>(form, QStringLiteral("Option1(%1)").arg(i));
-        auto* example = control<QWidget>(form, QStringLiteral("Check1(%1)").arg(i));
+        auto* option = control<QRadioButton>(form, exercise::kRelationKinds[i]);
+        auto* example = control<QCheckBox>(form, exercise::kExamples[i]);
         const QString right = toQString(exercise::kVerdictRight) + lineBreak
             + toQString(exercise::kDefinitions[i]) + lineBreak;
         cycle.push_back({option, wrong});
         cycle.push_back({example, right});
         cycle.push_back({example, wrong});
         cycle.push_back({example, right});
-        cycle.push_back({control<QWidget>(form, QStringLiteral("Command1")), QString()});
+        cycle.push_back({control<QPushButton>(form, exercise::kClearCaption), QString()});
     }
-    auto* box = control<window::TextBox>(form, QStringLiteral("Text1(0)"));
+    auto* box = onlyControl<window::TextBox>(form);
     return Clicker(std::move(cycle), [box] { return box->text(); });
 }
 
@@ -116,8 +127,8 @@ public:
     {
         setFixedSize(form.size());
         setFont(form.font());
-        const auto* example = control<QWidget>(form, QStringLiteral("Check1(0)"));
-        const auto* formBox = control<QWidget>(form, QStringLiteral("Text1(0)"));
+        const auto* example = control<QCheckBox>(form, exercise::kExamples[0]);
+        const auto* formBox = onlyControl<window::TextBox>(form);
         box_ = new QPlainTextEdit(this);
         box_->setReadOnly(true);
         box_->setGeometry(formBox->geometry());

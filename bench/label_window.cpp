@@ -8,20 +8,17 @@
 
 #include "first_frame.h"
 #include "window/layout.h"
+#include "window/to_qstring.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(467, 345);
-    QFont font(QString::fromUtf8(
-                   window::kFontFamily.data(), static_cast<qsizetype>(window::kFontFamily.size())),
-        window::kFontPointSize);
+    QFont font(window::toQString(window::kFontFamily), window::kFontPointSize);
     font.setStyleHint(QFont::Serif);
     window.setFont(font);
-    auto* label = new QLabel(
-        QString::fromUtf8(exercise::kTitle.data(), static_cast<qsizetype>(exercise::kTitle.size())),
-        &window);
+    auto* label = new QLabel(window::toQString(exercise::kTitle), &window);
     label->setGeometry(0, 0, window.width(), 25);
     bench::quitAfterFirstFrame(window);
     window.show();

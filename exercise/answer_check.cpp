@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "answer_check.h"
+#include "exercise/answer_check.h"
 
 namespace exercise {
 
@@ -13,7 +13,7 @@ void SelectionState::ResetSelection()
     SelectedExample = -1;
 }
 
-bool SelectionState::CheckAnswer(const Choices& kindChosen, const Choices& exampleTicked)
+bool SelectionState::CheckAnswer(const KindsChosen& kindChosen, const ExamplesTicked& exampleTicked)
 {
     int kindCount = 0;
     int exampleCount = 0;

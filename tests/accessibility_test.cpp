@@ -134,7 +134,7 @@ void AccessibilityTest::textBoxExposesItsText()
     driver->click(driver->check[1]);
     const QString shown = text->text(0, text->characterCount());
     QVERIFY(shown.startsWith(QStringLiteral("Правилно!")));
-    QVERIFY(shown.contains(testing::fromUtf8(exercise::kDefinitions[1])));
+    QVERIFY(shown.contains(testing::toQString(exercise::kDefinitions[1])));
     QVERIFY(accessibleOf(driver->text)->state().readOnly);
 }
 
@@ -164,7 +164,7 @@ void AccessibilityTest::aNewVerdictIsReported()
     }
     QVERIFY(reported.contains(testing::kWrongVerdict));
     QVERIFY(std::any_of(reported.begin(), reported.end(), [](const QString& text) {
-        return text.contains(testing::fromUtf8(exercise::kDefinitions[0]).left(40));
+        return text.contains(testing::toQString(exercise::kDefinitions[0]).left(40));
     }));
 }
 

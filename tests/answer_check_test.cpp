@@ -21,14 +21,24 @@ QString rightText(int kind)
         + QStringLiteral("\r\n");
 }
 
-// "K1 E12" style shorthand: which kinds are chosen, which examples ticked.
-Choices parse(const QString& indexes)
+// "12" style shorthand: the indexes of the kinds chosen, or of the examples ticked.
+template <typename Chosen> Chosen parse(const QString& indexes)
 {
-    Choices chosen {};
+    Chosen chosen {};
     for (const QChar digit : indexes) {
         chosen.at(digit.digitValue()) = true;
     }
     return chosen;
+}
+
+KindsChosen chosenKinds(const QString& indexes)
+{
+    return parse<KindsChosen>(indexes);
+}
+
+ExamplesTicked tickedExamples(const QString& indexes)
+{
+    return parse<ExamplesTicked>(indexes);
 }
 
 }  // namespace
@@ -105,7 +115,7 @@ void AnswerCheckTest::singleCheck()
 
     SelectionState state;
     state.ResetSelection();
-    QCOMPARE(state.CheckAnswer(parse(kinds), parse(examples)), verdict);
+    QCOMPARE(state.CheckAnswer(chosenKinds(kinds), tickedExamples(examples)), verdict);
     QCOMPARE(state.SelectedRelation, relation);
     QCOMPARE(state.SelectedExample, example);
     QCOMPARE(
@@ -117,16 +127,16 @@ void AnswerCheckTest::sequenceOfChecks()
     SelectionState state;
     state.ResetSelection();
 
-    QVERIFY(state.CheckAnswer(parse("2"), parse("2")));
+    QVERIFY(state.CheckAnswer(chosenKinds("2"), tickedExamples("2")));
     // The example index is not cleared by a check that finds none ticked.
-    QVERIFY(!state.CheckAnswer(parse("2"), parse("")));
+    QVERIFY(!state.CheckAnswer(chosenKinds("2"), tickedExamples("")));
     QCOMPARE(state.SelectedExample, 2);
     QCOMPARE(q(state.VerdictText(false)), QStringLiteral("Грешка!"));
-    QVERIFY(state.CheckAnswer(parse("2"), parse("2")));
+    QVERIFY(state.CheckAnswer(chosenKinds("2"), tickedExamples("2")));
     QCOMPARE(q(state.VerdictText(true)), rightText(2));
 
     // A stale kind index from an earlier check does not make a pair.
-    QVERIFY(!state.CheckAnswer(parse(""), parse("2")));
+    QVERIFY(!state.CheckAnswer(chosenKinds(""), tickedExamples("2")));
     QCOMPARE(state.SelectedRelation, 2);
 }
 
@@ -135,8 +145,8 @@ void AnswerCheckTest::verdictDependsOnTheInputsAlone()
     // All 64 selections, each after every pair of earlier index values,
     // also the values a fresh state holds before its first reset.
     for (int bits = 0; bits < 64; ++bits) {
-        Choices kinds {};
-        Choices examples {};
+        KindsChosen kinds {};
+        ExamplesTicked examples {};
         int kindCount = 0;
         int exampleCount = 0;
         int kind = -1;

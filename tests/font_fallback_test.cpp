@@ -10,7 +10,7 @@
 
 #include "window_driver.h"
 
-using testing::fromUtf8;
+using testing::toQString;
 
 class FontFallbackTest : public QObject {
     Q_OBJECT
@@ -43,17 +43,17 @@ void FontFallbackTest::noTimesNewRomanNorAStandIn()
 void FontFallbackTest::everyLetterHasAGlyph_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("title") << fromUtf8(exercise::kTitle);
-    QTest::newRow("Изчисти") << fromUtf8(exercise::kClearCaption);
-    QTest::newRow("Правилно!") << fromUtf8(exercise::kVerdictRight);
-    QTest::newRow("Грешка!") << fromUtf8(exercise::kVerdictWrong);
+    QTest::newRow("title") << toQString(exercise::kTitle);
+    QTest::newRow("Изчисти") << toQString(exercise::kClearCaption);
+    QTest::newRow("Правилно!") << toQString(exercise::kVerdictRight);
+    QTest::newRow("Грешка!") << toQString(exercise::kVerdictWrong);
     for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
-        QTest::addRow("kind %zu", i) << fromUtf8(exercise::kRelationKinds[i]);
-        QTest::addRow("example %zu", i) << fromUtf8(exercise::kExamples[i]);
-        QTest::addRow("definition %zu", i) << fromUtf8(exercise::kDefinitions[i]);
+        QTest::addRow("kind %zu", i) << toQString(exercise::kRelationKinds[i]);
+        QTest::addRow("example %zu", i) << toQString(exercise::kExamples[i]);
+        QTest::addRow("definition %zu", i) << toQString(exercise::kDefinitions[i]);
     }
     const QStringList lines
-        = fromUtf8(exercise::kTaskStatement).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        = toQString(exercise::kTaskStatement).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QTest::addRow("task statement, line %lld", static_cast<long long>(i + 1)) << lines[i];
     }

@@ -29,7 +29,7 @@ QString expectedText(const QString& name)
         return QString();
     }
     if (name == QLatin1String("task")) {
-        return testing::fromUtf8(exercise::kTaskStatement);
+        return testing::toQString(exercise::kTaskStatement);
     }
     return rightVerdict(name.back().digitValue());
 }

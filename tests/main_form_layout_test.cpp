@@ -227,7 +227,7 @@ void MainFormLayoutTest::hiddenListHoldsTheDefinitions()
     QCOMPARE(driver->list->focusPolicy(), Qt::NoFocus);
     QCOMPARE(driver->list->count(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(driver->list->item(i)->text(), testing::fromUtf8(exercise::kDefinitions[i]));
+        QCOMPARE(driver->list->item(i)->text(), testing::toQString(exercise::kDefinitions[i]));
     }
 }
 

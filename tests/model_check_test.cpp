@@ -76,7 +76,7 @@ std::unique_ptr<OpenWindow> openWindow()
 
 QString nameOfText(const QString& text)
 {
-    if (text == testing::fromUtf8(exercise::kTaskStatement)) {
+    if (text == testing::toQString(exercise::kTaskStatement)) {
         return QStringLiteral("the task statement");
     }
     if (text.isEmpty()) {

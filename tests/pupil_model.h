@@ -103,7 +103,7 @@ public:
     {
         switch (shows_) {
         case Shows::TaskStatement:
-            return fromUtf8(exercise::kTaskStatement);
+            return toQString(exercise::kTaskStatement);
         case Shows::Nothing:
             return QString();
         case Shows::Verdict:

@@ -5,15 +5,13 @@
 #include <QTest>
 
 #include "exercise/exercise.h"
+#include "window/to_qstring.h"
 
 using namespace exercise;
 
 namespace {
 
-QString q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using window::toQString;
 
 struct NamedText {
     const char* name;
@@ -77,7 +75,7 @@ void TextsTest::lengths_data()
     const int expected[] = {13, 14, 15, 14, 16, 16, 241, 276, 230, 790, 34, 7, 32, 9, 7};
     static_assert(std::size(expected) == std::size(kAllTexts));
     for (std::size_t i = 0; i < std::size(kAllTexts); ++i) {
-        QTest::newRow(kAllTexts[i].name) << q(kAllTexts[i].text) << expected[i];
+        QTest::newRow(kAllTexts[i].name) << toQString(kAllTexts[i].text) << expected[i];
     }
 }
 
@@ -93,7 +91,7 @@ void TextsTest::characters_data()
 {
     QTest::addColumn<QString>("text");
     for (const auto& [name, text] : kAllTexts) {
-        QTest::newRow(name) << q(text);
+        QTest::newRow(name) << toQString(text);
     }
 }
 
@@ -111,7 +109,7 @@ void TextsTest::onlyTheNotationsUseLatinLetters()
 {
     for (const auto& [name, text] : kAllTexts) {
         QString latin;
-        for (const char32_t c : q(text).toUcs4()) {
+        for (const char32_t c : toQString(text).toUcs4()) {
             if (isLatinLetter(c)) {
                 latin += QChar(c);
             }
@@ -119,28 +117,31 @@ void TextsTest::onlyTheNotationsUseLatinLetters()
         const bool isTask = text == kTaskStatement;
         QCOMPARE(latin, isTask ? QStringLiteral("NMN") : QString());
     }
-    QVERIFY(q(kTaskStatement).contains(QStringLiteral("1:N;")));
-    QVERIFY(q(kTaskStatement).contains(QStringLiteral("M:N).")));
-    QVERIFY(q(kCaptionSuffix).startsWith(QStringLiteral("\u0418\u0422 ")));  // Cyrillic ИТ
+    QVERIFY(toQString(kTaskStatement).contains(QStringLiteral("1:N;")));
+    QVERIFY(toQString(kTaskStatement).contains(QStringLiteral("M:N).")));
+    QVERIFY(toQString(kCaptionSuffix).startsWith(QStringLiteral("\u0418\u0422 ")));  // Cyrillic ИТ
 }
 
 void TextsTest::definitionSpacing()
 {
-    QVERIFY(q(kDefinitions[0]).endsWith(QStringLiteral(". ")));
-    QVERIFY(q(kDefinitions[1]).endsWith(QStringLiteral(". ")));
-    QVERIFY(q(kDefinitions[2]).endsWith(QStringLiteral("таблица.")));
-    QVERIFY(q(kDefinitions[0]).contains(QStringLiteral("вида \u201Eедно към едно\u201Cмежду")));
-    QVERIFY(q(kDefinitions[1]).contains(QStringLiteral("вида  \u201Eедно към много\u201C между")));
+    QVERIFY(toQString(kDefinitions[0]).endsWith(QStringLiteral(". ")));
+    QVERIFY(toQString(kDefinitions[1]).endsWith(QStringLiteral(". ")));
+    QVERIFY(toQString(kDefinitions[2]).endsWith(QStringLiteral("таблица.")));
     QVERIFY(
-        q(kDefinitions[2]).contains(QStringLiteral("вида \u201Eмного към много\u201C съществува")));
+        toQString(kDefinitions[0]).contains(QStringLiteral("вида \u201Eедно към едно\u201Cмежду")));
+    QVERIFY(toQString(kDefinitions[1])
+                .contains(QStringLiteral("вида  \u201Eедно към много\u201C между")));
+    QVERIFY(toQString(kDefinitions[2])
+                .contains(QStringLiteral("вида \u201Eмного към много\u201C съществува")));
     for (const auto definition : kDefinitions) {
-        QVERIFY(!q(definition).contains(QChar('\r')) && !q(definition).contains(QChar('\n')));
+        QVERIFY(!toQString(definition).contains(QChar('\r'))
+            && !toQString(definition).contains(QChar('\n')));
     }
 }
 
 void TextsTest::taskStatementLines()
 {
-    const QString task = q(kTaskStatement);
+    const QString task = toQString(kTaskStatement);
     QVERIFY(task.endsWith(QStringLiteral("\r\n")));
     QCOMPARE(task.count(QStringLiteral("\r\n")), 8);
     QCOMPARE(task.count(QChar('\r')), 8);
@@ -165,18 +166,19 @@ void TextsTest::exactWording_data()
     QTest::addColumn<QString>("expected");
     // Captions that the pupil reads on the controls; the columns cross on screen,
     // so a swapped pair here would pass every length check.
-    QTest::newRow("kind 0") << q(kRelationKinds[0]) << QStringLiteral("едно към едно");
-    QTest::newRow("kind 1") << q(kRelationKinds[1]) << QStringLiteral("едно към много");
-    QTest::newRow("kind 2") << q(kRelationKinds[2]) << QStringLiteral("много към много");
-    QTest::newRow("example 0") << q(kExamples[0]) << QStringLiteral("среща на 4 очи");
-    QTest::newRow("example 1") << q(kExamples[1]) << QStringLiteral("оратор на митинг");
-    QTest::newRow("example 2") << q(kExamples[2]) << QStringLiteral("атака във футбол");
-    QTest::newRow("title") << q(kTitle) << QStringLiteral("Релационна база данни - вид връзка");
-    QTest::newRow("clear") << q(kClearCaption) << QStringLiteral("Изчисти");
-    QTest::newRow("caption") << q(kCaptionSuffix)
+    QTest::newRow("kind 0") << toQString(kRelationKinds[0]) << QStringLiteral("едно към едно");
+    QTest::newRow("kind 1") << toQString(kRelationKinds[1]) << QStringLiteral("едно към много");
+    QTest::newRow("kind 2") << toQString(kRelationKinds[2]) << QStringLiteral("много към много");
+    QTest::newRow("example 0") << toQString(kExamples[0]) << QStringLiteral("среща на 4 очи");
+    QTest::newRow("example 1") << toQString(kExamples[1]) << QStringLiteral("оратор на митинг");
+    QTest::newRow("example 2") << toQString(kExamples[2]) << QStringLiteral("атака във футбол");
+    QTest::newRow("title") << toQString(kTitle)
+                           << QStringLiteral("Релационна база данни - вид връзка");
+    QTest::newRow("clear") << toQString(kClearCaption) << QStringLiteral("Изчисти");
+    QTest::newRow("caption") << toQString(kCaptionSuffix)
                              << QStringLiteral("ИТ - видове релация в база данни");
-    QTest::newRow("right") << q(kVerdictRight) << QStringLiteral("Правилно!");
-    QTest::newRow("wrong") << q(kVerdictWrong) << QStringLiteral("Грешка!");
+    QTest::newRow("right") << toQString(kVerdictRight) << QStringLiteral("Правилно!");
+    QTest::newRow("wrong") << toQString(kVerdictWrong) << QStringLiteral("Грешка!");
 }
 
 void TextsTest::exactWording()

@@ -17,18 +17,16 @@
 #include "exercise/texts.h"
 #include "window/main_form.h"
 #include "window/text_box.h"
+#include "window/to_qstring.h"
 
 namespace testing {
 
-inline QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using window::toQString;
 
 // What the text box shows after a right answer for kind i.
 inline QString rightVerdict(int kind)
 {
-    return QStringLiteral("Правилно!\r\n") + fromUtf8(exercise::kDefinitions.at(kind))
+    return QStringLiteral("Правилно!\r\n") + toQString(exercise::kDefinitions.at(kind))
         + QStringLiteral("\r\n");
 }
 

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,9 @@ enum class ControlKind { Label, OptionButton, CheckBox, PushButton, TextBox, Lis
 // A control of an array is told apart by its index; kNoIndex marks a lone control.
 inline constexpr int kNoIndex = -1;
 
+// A control that the Tab key passes over.
+inline constexpr int kNoTabStop = -1;
+
 struct ControlRow {
     std::string_view name;
     int index;
@@ -43,6 +47,7 @@ struct ControlRow {
     std::optional<std::uint32_t> backColour;  // 0x00BBGGRR; none keeps the platform's
     std::string_view text;                    // caption, or the first content of the text box
     bool shown;
+    int tabStop;  // place in the Tab order, from 0; or kNoTabStop
 };
 
 inline constexpr Twips kClientArea {0, 0, 7005, 5175};
@@ -54,43 +59,51 @@ inline constexpr std::string_view kTextBoxAccessibleName = "Условие и о
 inline constexpr std::string_view kFontFamily = "Times New Roman";
 inline constexpr int kFontPointSize = 12;
 
-using K = ControlKind;
-using exercise::kExamples;
-using exercise::kRelationKinds;
-
 // The examples stand in reverse index order, so the right pairs cross on screen.
 // The definitions fill the hidden list; its row carries no text of its own.
+// The Tab order follows the index pairs, not the screen: the text box, then
+// each kind followed by its example, then the button.
 // clang-format off
 inline constexpr std::array<ControlRow, 10> kControls{{
-    // name      index     kind             left  top   width height   back colour   text                      shown
-    {"Label1",   0,        K::Label,        {960,  0,    4575, 375},  0x0080C0FFu,  exercise::kTitle,         true},
-    {"Option1",  0,        K::OptionButton, {360,  720,  2295, 375},  0x00C0E0FFu,  kRelationKinds[0],        true},
-    {"Option1",  1,        K::OptionButton, {360,  1200, 2295, 375},  0x00C0E0FFu,  kRelationKinds[1],        true},
-    {"Option1",  2,        K::OptionButton, {360,  1680, 2295, 375},  0x00C0E0FFu,  kRelationKinds[2],        true},
-    {"Check1",   2,        K::CheckBox,     {4440, 720,  2295, 375},  0x00C0FFC0u,  kExamples[2],             true},
-    {"Check1",   1,        K::CheckBox,     {4440, 1200, 2295, 375},  0x00C0FFC0u,  kExamples[1],             true},
-    {"Check1",   0,        K::CheckBox,     {4440, 1680, 2295, 375},  0x00C0FFC0u,  kExamples[0],             true},
-    {"Command1", kNoIndex, K::PushButton,   {2040, 2280, 2295, 405},  0x000000FFu,  exercise::kClearCaption,  true},
-    {"Text1",    0,        K::TextBox,      {120,  2880, 6735, 1815}, std::nullopt, exercise::kTaskStatement, true},
-    {"List1",    kNoIndex, K::List,         {2880, 720,  1455, 1200}, std::nullopt, {},                       false},
+    // name      index     kind                       left  top   width height   back colour   text                                shown  Tab stop
+    {"Label1",   0,        ControlKind::Label,        {960,  0,    4575, 375},  0x0080C0FFu,  exercise::kTitle,                   true,  kNoTabStop},
+    {"Option1",  0,        ControlKind::OptionButton, {360,  720,  2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[0],        true,  1},
+    {"Option1",  1,        ControlKind::OptionButton, {360,  1200, 2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[1],        true,  3},
+    {"Option1",  2,        ControlKind::OptionButton, {360,  1680, 2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[2],        true,  5},
+    {"Check1",   2,        ControlKind::CheckBox,     {4440, 720,  2295, 375},  0x00C0FFC0u,  exercise::kExamples[2],             true,  6},
+    {"Check1",   1,        ControlKind::CheckBox,     {4440, 1200, 2295, 375},  0x00C0FFC0u,  exercise::kExamples[1],             true,  4},
+    {"Check1",   0,        ControlKind::CheckBox,     {4440, 1680, 2295, 375},  0x00C0FFC0u,  exercise::kExamples[0],             true,  2},
+    {"Command1", kNoIndex, ControlKind::PushButton,   {2040, 2280, 2295, 405},  0x000000FFu,  exercise::kClearCaption,            true,  7},
+    {"Text1",    0,        ControlKind::TextBox,      {120,  2880, 6735, 1815}, std::nullopt, exercise::kTaskStatement,           true,  0},
+    {"List1",    kNoIndex, ControlKind::List,         {2880, 720,  1455, 1200}, std::nullopt, {},                                 false, kNoTabStop},
 }};
 // clang-format on
 
-struct ControlRef {
-    std::string_view name;
-    int index;
-};
+constexpr std::size_t countTabStops()
+{
+    std::size_t count = 0;
+    for (const ControlRow& row : kControls) {
+        count += row.tabStop != kNoTabStop ? 1 : 0;
+    }
+    return count;
+}
 
-// The Tab order follows the index pairs, not the screen.
-inline constexpr std::array<ControlRef, 8> kFocusOrder {{
-    {"Text1", 0},
-    {"Option1", 0},
-    {"Check1", 0},
-    {"Option1", 1},
-    {"Check1", 1},
-    {"Option1", 2},
-    {"Check1", 2},
-    {"Command1", kNoIndex},
-}};
+inline constexpr std::size_t kTabStopCount = countTabStops();
+
+// Every place of the Tab order, from 0 up, belongs to exactly one control.
+constexpr bool tabStopsAreUnique()
+{
+    for (std::size_t stop = 0; stop < kTabStopCount; ++stop) {
+        std::size_t holders = 0;
+        for (const ControlRow& row : kControls) {
+            holders += row.tabStop == static_cast<int>(stop) ? 1 : 0;
+        }
+        if (holders != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(tabStopsAreUnique());
 
 }  // namespace window

@@ -18,6 +18,7 @@
 #include "colour.h"
 #include "layout.h"
 #include "text_box.h"
+#include "to_qstring.h"
 
 #ifndef RELATIONS_SITE_ADDRESS
 #error "RELATIONS_SITE_ADDRESS is set by the build"
@@ -25,16 +26,11 @@
 
 // The window's icon, also the application icon. Compiled in as the XPM's own
 // C array, so that no image-format plugin is loaded to read it.
-#include "packaging/icon/relations-exercise.xpm"
+#include "relations-exercise.xpm"
 
 namespace window {
 
 namespace {
-
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString objectNameOf(std::string_view name, int index)
 {
@@ -53,55 +49,54 @@ void setBackColour(QWidget* widget, std::uint32_t bbggrr)
     widget->setAutoFillBackground(qobject_cast<QPushButton*>(widget) == nullptr);
 }
 
-QWidget* createControl(const ControlRow& row, QWidget* parent)
+QLabel* newTitle(const QString& text, QWidget* parent)
 {
-    const QString text = toQString(row.text);
-    QWidget* widget = nullptr;
-    switch (row.kind) {
-    case ControlKind::Label: {
-        auto* label = new QLabel(text, parent);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        label->setTextFormat(Qt::PlainText);
-        widget = label;
-        break;
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* newClearButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    // The classic flat face shows the back colour as it is; the platform
+    // style would shade it into a gradient.
+    QStyle* flatFace = QStyleFactory::create(QStringLiteral("Windows"));
+    flatFace->setParent(button);
+    button->setStyle(flatFace);
+    return button;
+}
+
+TextBox* newAnswerBox(const QString& text, QWidget* parent)
+{
+    auto* box = new TextBox(parent);
+    box->setText(text);
+    return box;
+}
+
+QListWidget* newDefinitionsList(QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setSortingEnabled(false);
+    for (const std::string_view definition : exercise::kDefinitions) {
+        list->addItem(toQString(definition));
     }
-    case ControlKind::OptionButton:
-        widget = new QRadioButton(text, parent);
-        break;
-    case ControlKind::CheckBox:
-        widget = new QCheckBox(text, parent);
-        break;
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, parent);
-        button->setAutoDefault(false);
-        // The classic flat face shows the back colour as it is; the platform
-        // style would shade it into a gradient.
-        QStyle* flatFace = QStyleFactory::create(QStringLiteral("Windows"));
-        flatFace->setParent(button);
-        button->setStyle(flatFace);
-        widget = button;
-        break;
-    }
-    case ControlKind::TextBox: {
-        auto* box = new TextBox(parent);
-        box->setText(text);
-        widget = box;
-        break;
-    }
-    case ControlKind::List:
-        widget = new QListWidget(parent);
-        widget->setFocusPolicy(Qt::NoFocus);
-        break;
-    }
-    widget->setObjectName(objectNameOf(row.name, row.index));
-    widget->setAccessibleName(
-        row.kind == ControlKind::TextBox ? toQString(kTextBoxAccessibleName) : text);
-    widget->setGeometry(toPixels(row.rect));
+    return list;
+}
+
+// What every control takes from its row of the layout table.
+void placeControl(QWidget* control, const ControlRow& row, const QString& accessibleName)
+{
+    control->setObjectName(objectNameOf(row.name, row.index));
+    control->setAccessibleName(accessibleName);
+    control->setGeometry(toPixels(row.rect));
     if (row.backColour) {
-        setBackColour(widget, *row.backColour);
+        setBackColour(control, *row.backColour);
     }
-    widget->setVisible(row.shown);
-    return widget;
+    control->setVisible(row.shown);
 }
 
 // Tells a screen reader the new verdict even when the text box has no focus;
@@ -114,12 +109,6 @@ void announceText(TextBox* box)
 #else
     Q_UNUSED(box);
 #endif
-}
-
-template <typename Widget, std::size_t N>
-void placeInArray(std::array<Widget*, N>& array, int index, QWidget* widget)
-{
-    array.at(static_cast<std::size_t>(index)) = static_cast<Widget*>(widget);
 }
 
 }  // namespace
@@ -140,8 +129,8 @@ MainForm::MainForm(QWidget* parent)
     buildControls();
     fitCaptions(*this);
     connectHandlers();
-    Text1[0]->setFocus(Qt::OtherFocusReason);
-    FormLoad();
+    answerBox_->setFocus(Qt::OtherFocusReason);
+    startExercise();
 }
 
 QString MainForm::caption()
@@ -151,56 +140,54 @@ QString MainForm::caption()
 
 void MainForm::buildControls()
 {
+    // Each kind of control is made, typed and stored here, and only here.
     for (const ControlRow& row : kControls) {
-        QWidget* widget = createControl(row, this);
+        const QString text = toQString(row.text);
+        const auto place = [&](auto* control, const QString& accessibleName) {
+            placeControl(control, row, accessibleName);
+            if (row.tabStop != kNoTabStop) {
+                focusChain_.at(static_cast<std::size_t>(row.tabStop)) = control;
+            }
+            return control;
+        };
+        const auto index = static_cast<std::size_t>(row.index);
         switch (row.kind) {
         case ControlKind::Label:
-            placeInArray(Label1, row.index, widget);
+            // The title: the form owns it, and nothing reads it again.
+            place(newTitle(text, this), text);
             break;
         case ControlKind::OptionButton:
-            placeInArray(Option1, row.index, widget);
+            kindButtons_.at(index) = place(new QRadioButton(text, this), text);
             break;
         case ControlKind::CheckBox:
-            placeInArray(Check1, row.index, widget);
+            exampleBoxes_.at(index) = place(new QCheckBox(text, this), text);
             break;
         case ControlKind::PushButton:
-            Command1 = static_cast<QPushButton*>(widget);
+            clearButton_ = place(newClearButton(text, this), text);
             break;
         case ControlKind::TextBox:
-            placeInArray(Text1, row.index, widget);
+            answerBox_ = place(newAnswerBox(text, this), toQString(kTextBoxAccessibleName));
             break;
         case ControlKind::List:
-            List1 = static_cast<QListWidget*>(widget);
+            definitionsList_ = place(newDefinitionsList(this), text);
             break;
         }
     }
 
-    List1->setSortingEnabled(false);
-    for (const std::string_view definition : exercise::kDefinitions) {
-        List1->addItem(toQString(definition));
-    }
-
-    for (std::size_t i = 0; i < kFocusOrder.size(); ++i) {
-        const ControlRef& ref = kFocusOrder[i];
-        focusChain_[i] = findChild<QWidget*>(objectNameOf(ref.name, ref.index));
-    }
-
     kindGroup_ = new QButtonGroup(this);
     kindGroup_->setExclusive(true);
-    for (int i = 0; i < static_cast<int>(Option1.size()); ++i) {
-        kindGroup_->addButton(Option1[i], i);
+    for (int i = 0; i < static_cast<int>(kindButtons_.size()); ++i) {
+        kindGroup_->addButton(kindButtons_[i], i);
     }
 }
 
 void MainForm::connectHandlers()
 {
-    // clicked comes from the pupil (mouse or keyboard), never from changes
-    // made in code, so clearing does not judge the partly cleared controls.
-    for (int i = 0; i < static_cast<int>(Option1.size()); ++i) {
-        connect(Option1[i], &QAbstractButton::clicked, this, [this, i] { Option1Click(i); });
-        connect(Check1[i], &QAbstractButton::clicked, this, [this, i] { Check1Click(i); });
+    for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
+        connect(kindButtons_[i], &QAbstractButton::clicked, this, &MainForm::judgeSelection);
+        connect(exampleBoxes_[i], &QAbstractButton::clicked, this, &MainForm::judgeSelection);
     }
-    connect(Command1, &QAbstractButton::clicked, this, [this] { Command1Click(); });
+    connect(clearButton_, &QAbstractButton::clicked, this, &MainForm::clearAll);
 }
 
 bool MainForm::focusNextPrevChild(bool next)
@@ -217,57 +204,47 @@ bool MainForm::focusNextPrevChild(bool next)
     return true;
 }
 
-void MainForm::FormLoad()
+void MainForm::startExercise()
 {
     selection_.ResetSelection();
 }
 
-void MainForm::Option1Click(int /*index*/)
+void MainForm::judgeSelection()
 {
-    ShowVerdict();
-}
-
-void MainForm::Check1Click(int /*index*/)
-{
-    ShowVerdict();
-}
-
-void MainForm::Command1Click()
-{
-    selection_.ResetSelection();
-    for (int a = 0; a < static_cast<int>(Option1.size()); ++a) {
-        setOptionOff(a);
-        Check1[a]->setCheckState(Qt::Unchecked);
-    }
-    Text1[0]->setText(QString());
-}
-
-void MainForm::ShowVerdict()
-{
-    exercise::Choices kindChosen {};
-    exercise::Choices exampleTicked {};
+    exercise::KindsChosen kindChosen {};
+    exercise::ExamplesTicked exampleTicked {};
     for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
-        kindChosen[i] = Option1[i]->isChecked();
-        exampleTicked[i] = Check1[i]->checkState() == Qt::Checked;
+        kindChosen[i] = kindButtons_[i]->isChecked();
+        exampleTicked[i] = exampleBoxes_[i]->checkState() == Qt::Checked;
     }
-    AnswerCorrect = selection_.CheckAnswer(kindChosen, exampleTicked);
+    answerCorrect_ = selection_.CheckAnswer(kindChosen, exampleTicked);
 
-    if (!AnswerCorrect) {
-        Text1[0]->setText(toQString(exercise::kVerdictWrong));
+    if (!answerCorrect_) {
+        answerBox_->setText(toQString(exercise::kVerdictWrong));
     } else {
         const QString lineBreak = QStringLiteral("\r\n");
-        Text1[0]->setText(toQString(exercise::kVerdictRight) + lineBreak);
-        Text1[0]->setText(
-            Text1[0]->text() + List1->item(selection_.SelectedRelation)->text() + lineBreak);
+        answerBox_->setText(toQString(exercise::kVerdictRight) + lineBreak);
+        answerBox_->setText(answerBox_->text()
+            + definitionsList_->item(selection_.SelectedRelation)->text() + lineBreak);
     }
-    announceText(Text1[0]);
+    announceText(answerBox_);
 }
 
-void MainForm::setOptionOff(int index)
+void MainForm::clearAll()
+{
+    selection_.ResetSelection();
+    for (std::size_t a = 0; a < exercise::kKindCount; ++a) {
+        setKindOff(a);
+        exampleBoxes_[a]->setCheckState(Qt::Unchecked);
+    }
+    answerBox_->setText(QString());
+}
+
+void MainForm::setKindOff(std::size_t index)
 {
     // An exclusive group refuses to turn off its checked button.
     kindGroup_->setExclusive(false);
-    Option1.at(static_cast<std::size_t>(index))->setChecked(false);
+    kindButtons_[index]->setChecked(false);
     kindGroup_->setExclusive(true);
 }
 

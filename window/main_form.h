@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The exercise's one window: its controls, built from the layout table, and
 // the handlers that judge each click.
+//
+// The handlers are named by what they do. How the window's notifications
+// reach them (the object names are those of the layout table):
+//   the window has been built (Qt has no load notification;
+//     the constructor raises it last)            -> startExercise()
+//   click of a kind, Option1(i)                  -> judgeSelection(); i is not used
+//   click of an example, Check1(i)               -> judgeSelection(); i is not used
+//   click of "Изчисти", Command1                 -> clearAll()
+// Qt's clicked signal comes from the pupil (mouse or keyboard), never from
+// changes made in code, so clearing does not judge the partly cleared controls.
 #pragma once
 
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 
 #include "exercise/exercise.h"
 #include "layout.h"
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +37,8 @@ class MainForm : public QWidget {
 public:
     explicit MainForm(QWidget* parent = nullptr);
 
-    // The web site address that opens the window caption; a build setting.
+    // The whole window caption: the web site address (a build setting), two
+    // blanks, then the exercise's own caption text.
     static QString caption();
 
 protected:
@@ -37,26 +48,24 @@ private:
     void buildControls();
     void connectHandlers();
 
-    void FormLoad();
-    void Option1Click(int index);
-    void Check1Click(int index);
-    void Command1Click();
-    void ShowVerdict();
+    void startExercise();
+    void judgeSelection();
+    void clearAll();
 
-    void setOptionOff(int index);
+    void setKindOff(std::size_t index);
 
-    std::array<QLabel*, 1> Label1 {};
-    std::array<QRadioButton*, exercise::kKindCount> Option1 {};
-    std::array<QCheckBox*, exercise::kKindCount> Check1 {};
-    QPushButton* Command1 = nullptr;
-    std::array<TextBox*, 1> Text1 {};
-    QListWidget* List1 = nullptr;
+    std::array<QRadioButton*, exercise::kKindCount> kindButtons_ {};
+    std::array<QCheckBox*, exercise::kKindCount> exampleBoxes_ {};
+    QPushButton* clearButton_ = nullptr;
+    TextBox* answerBox_ = nullptr;
+    // Holds the definitions, item i for kind i; never shown.
+    QListWidget* definitionsList_ = nullptr;
     QButtonGroup* kindGroup_ = nullptr;
-    // The controls in Tab order, resolved once from the layout's list.
-    std::array<QWidget*, kFocusOrder.size()> focusChain_ {};
+    // The controls in Tab order, as the layout table places them.
+    std::array<QWidget*, kTabStopCount> focusChain_ {};
 
     exercise::SelectionState selection_;
-    bool AnswerCorrect = false;
+    bool answerCorrect_ = false;
 };
 
 }  // namespace window

@@ -10,8 +10,13 @@
 
 namespace exercise {
 
-// On/off state of the three relationship kinds or the three examples, by index.
-using Choices = std::array<bool, kKindCount>;
+// Which of the three relationship kinds are chosen, by index. It and
+// ExamplesTicked are types of their own, so that CheckAnswer cannot be
+// handed the two the wrong way round.
+struct KindsChosen : std::array<bool, kKindCount> { };
+
+// Which of the three examples are ticked, by index.
+struct ExamplesTicked : std::array<bool, kKindCount> { };
 
 class SelectionState {
 public:
@@ -24,7 +29,7 @@ public:
 
     // True when exactly one kind and exactly one example are chosen and they
     // share an index. Updates the two indexes on the way.
-    bool CheckAnswer(const Choices& kindChosen, const Choices& exampleTicked);
+    bool CheckAnswer(const KindsChosen& kindChosen, const ExamplesTicked& exampleTicked);
 
     // The text box content for a verdict of the check just made.
     [[nodiscard]] std::string VerdictText(bool verdict) const;
