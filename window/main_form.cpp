@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "main_form.h"
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QIcon>
@@ -14,11 +13,13 @@
 
 #include <algorithm>
 
+#include "accessible_tree.h"
 #include "caption_fit.h"
 #include "colour.h"
 #include "layout.h"
 #include "text_box.h"
 #include "to_qstring.h"
+#include "verdict_announcement.h"
 
 #ifndef RELATIONS_SITE_ADDRESS
 #error "RELATIONS_SITE_ADDRESS is set by the build"
@@ -99,23 +100,12 @@ void placeControl(QWidget* control, const ControlRow& row, const QString& access
     control->setVisible(row.shown);
 }
 
-// Tells a screen reader the new verdict even when the text box has no focus;
-// older Qt reports only the change of the box's text.
-void announceText(TextBox* box)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(box, box->text());
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(box);
-#endif
-}
-
 }  // namespace
 
 MainForm::MainForm(QWidget* parent)
     : QWidget(parent)
 {
+    installAccessibleTree();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(caption());
     setWindowIcon(QIcon(QPixmap(relations_exercise)));
@@ -129,6 +119,7 @@ MainForm::MainForm(QWidget* parent)
     buildControls();
     fitCaptions(*this);
     connectHandlers();
+    announcement_ = new VerdictAnnouncement(answerBox_);
     answerBox_->setFocus(Qt::OtherFocusReason);
     startExercise();
 }
@@ -227,7 +218,7 @@ void MainForm::judgeSelection()
         answerBox_->setText(answerBox_->text()
             + definitionsList_->item(selection_.SelectedRelation)->text() + lineBreak);
     }
-    announceText(answerBox_);
+    announcement_->announce();
 }
 
 void MainForm::clearAll()

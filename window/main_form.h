@@ -30,6 +30,7 @@ class QRadioButton;
 namespace window {
 
 class TextBox;
+class VerdictAnnouncement;
 
 class MainForm : public QWidget {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     // Holds the definitions, item i for kind i; never shown.
     QListWidget* definitionsList_ = nullptr;
     QButtonGroup* kindGroup_ = nullptr;
+    VerdictAnnouncement* announcement_ = nullptr;
     // The controls in Tab order, as the layout table places them.
     std::array<QWidget*, kTabStopCount> focusChain_ {};
 

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// What a blind pupil hears from the program with Orca, Debian's screen
+// reader: the real program on a session of its own (with_orca), driven from
+// the keyboard through real X events, and what Orca spoke read back from its
+// speech output. Each verdict is spoken right after the key that brings it,
+// while the focus stays on the kind or the example: "Грешка!", or
+// "Правилно!" with the whole definition, and a verdict that repeats the one
+// before is spoken again.
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <array>
+#include <string_view>
+
+#include "exercise/exercise.h"
+#include "window/layout.h"
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Everything speech-dispatcher has been given to say so far, one complete
+// utterance an item, blanks and line breaks folded into single blanks.
+QStringList spoken()
+{
+    QFile file(qEnvironmentVariable("RELATIONS_SPEECH_RECORD"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList utterances = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n\036\n"));
+    utterances.removeLast();  // the part after the last separator is not complete yet
+    for (QString& utterance : utterances) {
+        utterance = utterance.simplified();
+    }
+    return utterances;
+}
+
+QString since(qsizetype mark)
+{
+    return spoken().mid(mark).join(QStringLiteral(" | "));
+}
+
+// xdotool with its arguments, given as one line.
+int xdotool(const QString& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments.split(QChar(' ')));
+}
+
+struct Step {
+    bool kind;  // a kind, or else an example
+    int index;
+};
+
+// Tab, then Space, on each control in turn, in the window's Tab order.
+constexpr std::array<Step, 4> kSteps {{
+    {true, 0},   // a kind alone: wrong
+    {false, 0},  // its example: right, with the definition of one-to-one
+    {true, 1},   // another kind for that example: wrong
+    {false, 1},  // a second example: wrong again
+}};
+
+// Orca speaks within a fraction of a second; a failing wait takes three
+// times this, as Qt Test looks again whether a longer wait would have done.
+constexpr int kSpeechTimeoutMs = 5000;
+
+}  // namespace
+
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyVerdictIsSpokenWhereThePupilIs();
+
+private:
+    QProcess program;
+};
+
+void ScreenReaderTest::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("RELATIONS_SPEECH_RECORD"), "run under with_orca");
+    // Orca greets the session once it is up.
+    QTRY_VERIFY_WITH_TIMEOUT(!spoken().isEmpty(), 30000);
+
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(RELATIONS_EXECUTABLE), {});
+    QVERIFY(program.waitForStarted());
+    // No window manager runs here to give the new window the focus, as a
+    // desktop does; xdotool gives it.
+    QCOMPARE(xdotool(QStringLiteral("search --sync --onlyvisible --pid %1 . windowfocus --sync")
+                         .arg(program.processId())),
+        0);
+    // The window opens with the focus in the text box, which Orca names.
+    const QString textBox = fromUtf8(window::kTextBoxAccessibleName);
+    QTRY_VERIFY2_WITH_TIMEOUT(since(0).contains(textBox),
+        qPrintable(QStringLiteral("Orca said: ") + since(0)), kSpeechTimeoutMs);
+}
+
+void ScreenReaderTest::cleanupTestCase()
+{
+    program.terminate();
+    program.waitForFinished();
+}
+
+void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
+{
+    exercise::SelectionState selection;
+    selection.ResetSelection();
+    exercise::Choices kindChosen {};
+    exercise::Choices exampleTicked {};
+    const QString textBox = fromUtf8(window::kTextBoxAccessibleName);
+    qsizetype verdicts = 0;
+
+    // Keys go through the X server's test extension, as from a keyboard, to
+    // the window that has the focus.
+    for (const Step& step : kSteps) {
+        const auto at = static_cast<std::size_t>(step.index);
+        const QString caption
+            = fromUtf8(step.kind ? exercise::kRelationKinds.at(at) : exercise::kExamples.at(at));
+        qsizetype mark = spoken().size();
+        QCOMPARE(xdotool(QStringLiteral("key Tab")), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(since(mark).contains(caption),
+            qPrintable(QStringLiteral("after Tab to %1 Orca said: %2").arg(caption, since(mark))),
+            kSpeechTimeoutMs);
+
+        if (step.kind) {
+            kindChosen = {};
+            kindChosen.at(at) = true;
+        } else {
+            exampleTicked.at(at) = !exampleTicked.at(at);
+        }
+        const bool right = selection.CheckAnswer(kindChosen, exampleTicked);
+        const QString verdict
+            = QStringLiteral("notification ") + fromUtf8(selection.VerdictText(right)).simplified();
+        mark = spoken().size();
+        QCOMPARE(xdotool(QStringLiteral("key space")), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(spoken().mid(mark).contains(verdict),
+            qPrintable(QStringLiteral("after Space on %1, expected \"%2\"; Orca said: %3")
+                           .arg(caption, verdict, since(mark))),
+            kSpeechTimeoutMs);
+        ++verdicts;
+        // The focus stayed where the pupil is: Orca named no other control.
+        QVERIFY2(!since(mark).contains(textBox),
+            qPrintable(
+                QStringLiteral("after Space on %1 Orca said: %2").arg(caption, since(mark))));
+    }
+
+    // Each verdict once, none of them twice.
+    QTest::qWait(500);
+    const QStringList all = spoken();
+    const auto notifications = std::count_if(all.begin(), all.end(), [](const QString& utterance) {
+        return utterance.startsWith(QStringLiteral("notification "));
+    });
+    QVERIFY2(notifications == verdicts, qPrintable(QStringLiteral("Orca said: ") + since(0)));
+}
+
+QTEST_GUILESS_MAIN(ScreenReaderTest)
+#include "screen_reader_test.moc"
