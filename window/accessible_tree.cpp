@@ -30,11 +30,11 @@ public:
     {
     }
 
-    int childCount() const override { return static_cast<int>(children().size()); }
+    int childCount() const override { return static_cast<int>(exposedChildren().size()); }
 
     QAccessibleInterface* child(int index) const override
     {
-        const QObjectList list = children();
+        const QObjectList list = exposedChildren();
         return index >= 0 && index < list.size()
             ? QAccessible::queryAccessibleInterface(list[index])
             : nullptr;
@@ -42,11 +42,11 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child ? static_cast<int>(children().indexOf(child->object())) : -1;
+        return child ? static_cast<int>(exposedChildren().indexOf(child->object())) : -1;
     }
 
 private:
-    QObjectList children() const
+    QObjectList exposedChildren() const
     {
         QObjectList list;
         for (QObject* child : widget()->children()) {
