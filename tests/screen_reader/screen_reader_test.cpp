@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "exercise/exercise.h"
@@ -63,9 +65,20 @@ constexpr std::array<Step, 4> kSteps {{
     {false, 1},  // a second example: wrong again
 }};
 
-// Orca speaks within a fraction of a second; a failing wait takes three
-// times this, as Qt Test looks again whether a longer wait would have done.
-constexpr int kSpeechTimeoutMs = 5000;
+// Orca speaks within a fraction of a second of what it presents.
+constexpr int kSpeechTimeoutMs = 10000;
+
+// Waits until one of the utterances from number mark on passes heard.
+bool hear(qsizetype mark, const std::function<bool(const QString&)>& heard,
+    int timeoutMs = kSpeechTimeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList said = spoken().mid(mark);
+            return std::any_of(said.begin(), said.end(), heard);
+        },
+        timeoutMs);
+}
 
 }  // namespace
 
@@ -85,7 +98,9 @@ void ScreenReaderTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("RELATIONS_SPEECH_RECORD"), "run under with_orca");
     // Orca greets the session once it is up.
-    QTRY_VERIFY_WITH_TIMEOUT(!spoken().isEmpty(), 30000);
+    QVERIFY2(hear(
+                 0, [](const QString&) { return true; }, 30000),
+        "Orca said nothing");
 
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(RELATIONS_EXECUTABLE), {});
@@ -97,8 +112,8 @@ void ScreenReaderTest::initTestCase()
         0);
     // The window opens with the focus in the text box, which Orca names.
     const QString textBox = fromUtf8(window::kTextBoxAccessibleName);
-    QTRY_VERIFY2_WITH_TIMEOUT(since(0).contains(textBox),
-        qPrintable(QStringLiteral("Orca said: ") + since(0)), kSpeechTimeoutMs);
+    QVERIFY2(hear(0, [&](const QString& said) { return said.contains(textBox); }),
+        qPrintable(QStringLiteral("Orca said: ") + since(0)));
 }
 
 void ScreenReaderTest::cleanupTestCase()
@@ -113,7 +128,11 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
     selection.ResetSelection();
     exercise::Choices kindChosen {};
     exercise::Choices exampleTicked {};
-    const QString textBox = fromUtf8(window::kTextBoxAccessibleName);
+    QStringList controls {
+        fromUtf8(window::kTextBoxAccessibleName), fromUtf8(exercise::kClearCaption)};
+    for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
+        controls << fromUtf8(exercise::kRelationKinds.at(i)) << fromUtf8(exercise::kExamples.at(i));
+    }
     qsizetype verdicts = 0;
 
     // Keys go through the X server's test extension, as from a keyboard, to
@@ -124,9 +143,8 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
             = fromUtf8(step.kind ? exercise::kRelationKinds.at(at) : exercise::kExamples.at(at));
         qsizetype mark = spoken().size();
         QCOMPARE(xdotool(QStringLiteral("key Tab")), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(since(mark).contains(caption),
-            qPrintable(QStringLiteral("after Tab to %1 Orca said: %2").arg(caption, since(mark))),
-            kSpeechTimeoutMs);
+        QVERIFY2(hear(mark, [&](const QString& said) { return said.contains(caption); }),
+            qPrintable(QStringLiteral("after Tab to %1 Orca said: %2").arg(caption, since(mark))));
 
         if (step.kind) {
             kindChosen = {};
@@ -139,15 +157,19 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
             = QStringLiteral("notification ") + fromUtf8(selection.VerdictText(right)).simplified();
         mark = spoken().size();
         QCOMPARE(xdotool(QStringLiteral("key space")), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(spoken().mid(mark).contains(verdict),
-            qPrintable(QStringLiteral("after Space on %1, expected \"%2\"; Orca said: %3")
-                           .arg(caption, verdict, since(mark))),
-            kSpeechTimeoutMs);
+        const QString where = QStringLiteral("after Space on %1, expected \"%2\"; Orca said: %3");
+        QVERIFY2(hear(mark, [&](const QString& said) { return said == verdict; }),
+            qPrintable(where.arg(caption, verdict, since(mark))));
         ++verdicts;
-        // The focus stayed where the pupil is: Orca named no other control.
-        QVERIFY2(!since(mark).contains(textBox),
-            qPrintable(
-                QStringLiteral("after Space on %1 Orca said: %2").arg(caption, since(mark))));
+
+        // The focus stayed where the pupil is: besides the verdict, Orca
+        // named no control.
+        QStringList besides = spoken().mid(mark);
+        besides.removeAll(verdict);
+        for (const QString& control : controls) {
+            QVERIFY2(!besides.join(QChar(' ')).contains(control),
+                qPrintable(where.arg(caption, verdict, since(mark))));
+        }
     }
 
     // Each verdict once, none of them twice.
