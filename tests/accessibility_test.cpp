@@ -286,7 +286,7 @@ void AccessibilityTest::noDefinitionBeforeARightAnswer()
                  [this](QAccessibleInterface* object) { return object->object() == driver->list; }),
         "the hidden list is in the accessible tree");
     for (int d = 0; d < 3; ++d) {
-        const QString definition = testing::fromUtf8(exercise::kDefinitions[d]).left(40);
+        const QString definition = testing::toQString(exercise::kDefinitions[d]).left(40);
         QStringList holders;
         bool textBoxHolds = false;
         for (QAccessibleInterface* object : tree) {

@@ -13,17 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <string_view>
 
 #include "exercise/exercise.h"
 #include "window/layout.h"
+#include "window/to_qstring.h"
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using window::toQString;
 
 // Everything speech-dispatcher has been given to say so far, one complete
 // utterance an item, blanks and line breaks folded into single blanks.
@@ -111,7 +108,7 @@ void ScreenReaderTest::initTestCase()
                          .arg(program.processId())),
         0);
     // The window opens with the focus in the text box, which Orca names.
-    const QString textBox = fromUtf8(window::kTextBoxAccessibleName);
+    const QString textBox = toQString(window::kTextBoxAccessibleName);
     QVERIFY2(hear(0, [&](const QString& said) { return said.contains(textBox); }),
         qPrintable(QStringLiteral("Orca said: ") + since(0)));
 }
@@ -126,12 +123,13 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
 {
     exercise::SelectionState selection;
     selection.ResetSelection();
-    exercise::Choices kindChosen {};
-    exercise::Choices exampleTicked {};
+    exercise::KindsChosen kindChosen {};
+    exercise::ExamplesTicked exampleTicked {};
     QStringList controls {
-        fromUtf8(window::kTextBoxAccessibleName), fromUtf8(exercise::kClearCaption)};
+        toQString(window::kTextBoxAccessibleName), toQString(exercise::kClearCaption)};
     for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
-        controls << fromUtf8(exercise::kRelationKinds.at(i)) << fromUtf8(exercise::kExamples.at(i));
+        controls << toQString(exercise::kRelationKinds.at(i))
+                 << toQString(exercise::kExamples.at(i));
     }
     qsizetype verdicts = 0;
 
@@ -140,7 +138,7 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
     for (const Step& step : kSteps) {
         const auto at = static_cast<std::size_t>(step.index);
         const QString caption
-            = fromUtf8(step.kind ? exercise::kRelationKinds.at(at) : exercise::kExamples.at(at));
+            = toQString(step.kind ? exercise::kRelationKinds.at(at) : exercise::kExamples.at(at));
         qsizetype mark = spoken().size();
         QCOMPARE(xdotool(QStringLiteral("key Tab")), 0);
         QVERIFY2(hear(mark, [&](const QString& said) { return said.contains(caption); }),
@@ -153,8 +151,8 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
             exampleTicked.at(at) = !exampleTicked.at(at);
         }
         const bool right = selection.CheckAnswer(kindChosen, exampleTicked);
-        const QString verdict
-            = QStringLiteral("notification ") + fromUtf8(selection.VerdictText(right)).simplified();
+        const QString verdict = QStringLiteral("notification ")
+            + toQString(selection.VerdictText(right)).simplified();
         mark = spoken().size();
         QCOMPARE(xdotool(QStringLiteral("key space")), 0);
         const QString where = QStringLiteral("after Space on %1, expected \"%2\"; Orca said: %3");
