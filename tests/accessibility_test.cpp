@@ -282,9 +282,6 @@ void AccessibilityTest::noDefinitionBeforeARightAnswer()
     }
 
     const QList<QAccessibleInterface*> tree = treeUnder(accessibleOf(form));
-    QVERIFY2(std::none_of(tree.begin(), tree.end(),
-                 [this](QAccessibleInterface* object) { return object->object() == driver->list; }),
-        "the hidden list is in the accessible tree");
     for (int d = 0; d < 3; ++d) {
         const QString definition = testing::toQString(exercise::kDefinitions[d]).left(40);
         QStringList holders;
@@ -305,6 +302,10 @@ void AccessibilityTest::noDefinitionBeforeARightAnswer()
             QVERIFY2(holders.isEmpty(), qPrintable(where));
         }
     }
+    // Nor has the hidden list, which holds them all, any object there.
+    QVERIFY2(std::none_of(tree.begin(), tree.end(),
+                 [this](QAccessibleInterface* object) { return object->object() == driver->list; }),
+        "the hidden list is in the accessible tree");
 }
 
 QTEST_MAIN(AccessibilityTest)
