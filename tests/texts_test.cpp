@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
+
 #include "exercise/exercise.h"
 #include "window/to_qstring.h"
 
@@ -35,6 +37,67 @@ const NamedText kAllTexts[] = {
     {"verdict right", kVerdictRight},
     {"verdict wrong", kVerdictWrong},
 };
+
+// The long texts, written out here once more, independently of texts.h, so
+// that an edit of any one of their characters fails exactWording.
+const QString kExpectedDefinitions[] = {
+    QStringLiteral(
+        "Отношение от вида „едно към едно“между две таблици съществува, когато всеки запис от една таблица е свързан с най-много един запис от втора таблица, както и всеки запис от втората таблица е свързан най-много с един запис от първата таблица. "),
+    QStringLiteral(
+        "Отношение от вида  „едно към много“ между две таблици съществува, когато един запис от първата таблица (родителска) може да бъде свързан с много записи от втората таблица (дъщерна), но запис от дъщерната таблица може да бъде свързан само с един запис от родителската таблица. "),
+    QStringLiteral(
+        "Отношение от вида „много към много“ съществува, когато един запис от първата таблица може да се свърже с много на брой записи от втората таблица, а един запис от втората може да се свърже с много на брой записи от първата таблица."),
+};
+
+// The task statement, line by line; each line ends with CR LF.
+const QString kExpectedTaskLines[] = {
+    QStringLiteral(
+        "В дадена релационна база данни възможните отношения между записи в две таблици са:"),
+    QStringLiteral("а) едно към едно - означение 1:1,"),
+    QStringLiteral("б) едно към много - означение 1:N;"),
+    QStringLiteral("в) много към много - означение M:N)."),
+    QStringLiteral(
+        "Да се състави проект реализиращ междупредметна връзка ИТ и Информатика. Темата на проекта е видове връзки в релационна база данни."),
+    QStringLiteral(
+        "В проекта да са изброени (в азбучен ред) вида възможни отношения между записи от две таблици като радиобутони и пример за всяко от тях (в азбучен ред) като опционални бутони."),
+    QStringLiteral(
+        "При правилно посочване на вид на отношение (радиобутон) и пример за него (опционален бутон) проектът да извежда определение (в текстово поле) за вида връзка."),
+    QStringLiteral(
+        "Ако посочения пример е грешен или са посочени едновременно няколко примера за отношение да се извежда съобщение за грешен избор."),
+};
+
+QString expectedTaskStatement()
+{
+    QString text;
+    for (const QString& line : kExpectedTaskLines) {
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// Where two texts part, told so that a one-letter slip is easy to find: the
+// line and character, counted from 1, and what stands there in each.
+QString whereTheyDiffer(const QString& actual, const QString& expected)
+{
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    const qsizetype lineStart = at == 0 ? 0 : actual.lastIndexOf(QChar('\n'), at - 1) + 1;
+    const auto excerpt = [at](const QString& text) {
+        const qsizetype from = std::max<qsizetype>(at - 12, 0);
+        return QString(text.mid(from, at - from + 12))
+            .replace(QStringLiteral("\r"), QStringLiteral("\\r"))
+            .replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    };
+    return QStringLiteral("line %1, character %2: \"%3\" where \"%4\" was expected "
+                          "(%5 characters long, %6 expected)")
+        .arg(actual.left(at).count(QChar('\n')) + 1)
+        .arg(at - lineStart + 1)
+        .arg(excerpt(actual), excerpt(expected))
+        .arg(actual.size())
+        .arg(expected.size());
+}
 
 // Windows-1251 holds all of these; the texts need nothing beyond them.
 bool isAllowedCharacter(char32_t c)
@@ -179,13 +242,17 @@ void TextsTest::exactWording_data()
                              << QStringLiteral("ИТ - видове релация в база данни");
     QTest::newRow("right") << toQString(kVerdictRight) << QStringLiteral("Правилно!");
     QTest::newRow("wrong") << toQString(kVerdictWrong) << QStringLiteral("Грешка!");
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        QTest::addRow("definition %zu", i) << toQString(kDefinitions[i]) << kExpectedDefinitions[i];
+    }
+    QTest::newRow("task statement") << toQString(kTaskStatement) << expectedTaskStatement();
 }
 
 void TextsTest::exactWording()
 {
     QFETCH(QString, actual);
     QFETCH(QString, expected);
-    QCOMPARE(actual, expected);
+    QVERIFY2(actual == expected, qPrintable(whereTheyDiffer(actual, expected)));
 }
 
 QTEST_APPLESS_MAIN(TextsTest)
