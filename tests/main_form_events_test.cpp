@@ -67,6 +67,8 @@ private slots:
     void clickSequences();
     void indicatorAndCaptionBothClick_data();
     void indicatorAndCaptionBothClick();
+    void everyPixelOfAStripClicks_data();
+    void everyPixelOfAStripClicks();
     void keyboardDoesWhatTheMouseDoes();
     void arrowKeysMoveTheChosenKind();
     void rightVerdictWrapsWithoutHorizontalScrolling();
@@ -176,6 +178,12 @@ void MainFormEventsTest::clickSequences()
         }
         const QString where = QStringLiteral("after step %1 (%2)").arg(s + 1).arg(step);
         QVERIFY2(driver->text->text() == expectedText(textList[s]), qPrintable(where));
+        // The window's own two writes agree with the core's verdict text.
+        if (step[0] != QChar('C')) {
+            const QString stored
+                = testing::toQString(form->selection().VerdictText(form->answerCorrect()));
+            QVERIFY2(driver->text->text() == stored, qPrintable(where));
+        }
         const Shown shown = shownState(*driver);
         QVERIFY2(shown.kind == expected.kind, qPrintable(where));
         QVERIFY2(shown.kindsOn <= 1, qPrintable(where));
@@ -204,6 +212,46 @@ void MainFormEventsTest::indicatorAndCaptionBothClick()
     driver->click(button, spot);
     QVERIFY(button->isChecked());
     QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+}
+
+void MainFormEventsTest::everyPixelOfAStripClicks_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("point");
+    // Every strip is 153 x 25 pixels; the right end lies past any caption.
+    const int right = 152;
+    const int bottom = 24;
+    const std::pair<const char*, QPoint> spots[] = {
+        {"top left corner", QPoint(0, 0)},
+        {"top right corner", QPoint(right, 0)},
+        {"bottom left corner", QPoint(0, bottom)},
+        {"bottom right corner", QPoint(right, bottom)},
+        {"right end", QPoint(right - 2, bottom / 2)},
+    };
+    for (const QString& control : {QStringLiteral("Option1(%1)"), QStringLiteral("Check1(%1)")}) {
+        for (int i = 0; i < 3; ++i) {
+            const QString name = control.arg(i);
+            for (const auto& [where, point] : spots) {
+                QTest::addRow("%s %s", qPrintable(name), where) << name << point;
+            }
+        }
+    }
+}
+
+void MainFormEventsTest::everyPixelOfAStripClicks()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, point);
+    auto* button = driver->find<QAbstractButton>(control);
+    QCOMPARE(button->size(), QSize(153, 25));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
+    QVERIFY(button->isChecked());
+    QCOMPARE(driver->text->text(), testing::kWrongVerdict);
+    // A check box toggles back, wherever on its strip it is clicked again.
+    if (qobject_cast<QCheckBox*>(button) != nullptr) {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
+        QVERIFY(!button->isChecked());
+    }
 }
 
 void MainFormEventsTest::keyboardDoesWhatTheMouseDoes()

@@ -119,6 +119,14 @@ QString differences(const WindowDriver& driver, const PupilModel& model)
         found << QStringLiteral("Text1(0) shows %1, the rules say %2")
                      .arg(nameOfText(text), nameOfText(model.text()));
     }
+    if (model.showsVerdict()) {
+        const QString stored
+            = testing::toQString(driver.form.selection().VerdictText(driver.form.answerCorrect()));
+        if (text != stored) {
+            found << QStringLiteral("Text1(0) shows %1, VerdictText of the stored verdict is %2")
+                         .arg(nameOfText(text), nameOfText(stored));
+        }
+    }
     const QWidget* focus = QApplication::focusWidget();
     const QString focusName = focus ? focus->objectName() : QStringLiteral("nothing");
     if (focusName != testing::objectNameOf(model.focused())) {

@@ -98,6 +98,7 @@ public:
     [[nodiscard]] bool kindOn(int i) const { return kind_.at(i); }
     [[nodiscard]] bool exampleOn(int i) const { return example_.at(i); }
     [[nodiscard]] ControlId focused() const { return kTabOrder.at(focus_); }
+    [[nodiscard]] bool showsVerdict() const { return shows_ == Shows::Verdict; }
 
     [[nodiscard]] QString text() const
     {

@@ -20,6 +20,7 @@
 #include "text_box.h"
 #include "to_qstring.h"
 #include "verdict_announcement.h"
+#include "whole_strip_button.h"
 
 #ifndef RELATIONS_SITE_ADDRESS
 #error "RELATIONS_SITE_ADDRESS is set by the build"
@@ -148,10 +149,10 @@ void MainForm::buildControls()
             place(newTitle(text, this), text);
             break;
         case ControlKind::OptionButton:
-            kindButtons_.at(index) = place(new QRadioButton(text, this), text);
+            kindButtons_.at(index) = place(new WholeStripButton<QRadioButton>(text, this), text);
             break;
         case ControlKind::CheckBox:
-            exampleBoxes_.at(index) = place(new QCheckBox(text, this), text);
+            exampleBoxes_.at(index) = place(new WholeStripButton<QCheckBox>(text, this), text);
             break;
         case ControlKind::PushButton:
             clearButton_ = place(newClearButton(text, this), text);

@@ -42,6 +42,11 @@ public:
     // blanks, then the exercise's own caption text.
     static QString caption();
 
+    // The selection state and the verdict that the latest judgement stored;
+    // the text box shows VerdictText of them after every judgement.
+    [[nodiscard]] const exercise::SelectionState& selection() const { return selection_; }
+    [[nodiscard]] bool answerCorrect() const { return answerCorrect_; }
+
 protected:
     bool focusNextPrevChild(bool next) override;
 
