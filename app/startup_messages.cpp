@@ -28,20 +28,22 @@ QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 bool guarding = false;
 
-// Why no window could open, in the words of the settings the user can change.
+// Why no window could open, saying only what the program knows: the settings
+// that choose a screen. Qt's own words, printed after it, tell the rest.
 QByteArray reason()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("xcb:")) {
-        return "the Qt platform \"" + platform + "\" cannot start";
-    }
     const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
+    const bool x11 = platform.isEmpty() || platform == "xcb" || platform.startsWith("xcb:");
+    if (x11 && display.isEmpty()) {
         return platform.isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty()
             ? QByteArrayLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")
             : QByteArrayLiteral("DISPLAY is not set");
     }
-    return "the X display \"" + display + "\" does not answer";
+    if (!platform.isEmpty()) {
+        return "the Qt platform \"" + platform + "\" cannot start";
+    }
+    return "Qt's default platform cannot start; DISPLAY is \"" + display + "\"";
 }
 
 void passOnHeld()
@@ -58,17 +60,18 @@ void passOnHeld()
     }
 }
 
+// One line in the pupil's language first; then Qt's own diagnosis, as Qt
+// would have printed it: what it said while it tried, and last why it gave
+// up. Qt's handler only prints, the fatal message too; the abort comes after
+// it in qFatal itself, which this exit never returns to.
 [[noreturn]] void giveUp()
 {
-    // Whoever asked for Qt's own diagnostics gets them first.
-    if (qEnvironmentVariableIsSet("QT_DEBUG_PLUGINS")
-        || qEnvironmentVariableIsSet("QT_LOGGING_RULES")) {
-        passOnHeld();
-    }
     const QByteArray line = "relations-exercise: няма екран, на който да се отвори прозорецът "
                             "(cannot open a window: "
         + reason() + ")\n";
     std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+    passOnHeld();
     std::fflush(stderr);
     // Nothing is left to tidy up: the application never came to be.
     std::_Exit(1);
@@ -76,11 +79,13 @@ void passOnHeld()
 
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    {
+        const QMutexLocker lock(&heldMutex);
+        held.append({type, context.file, context.line, context.function, context.category, text});
+    }
     if (type == QtFatalMsg) {
         giveUp();
     }
-    const QMutexLocker lock(&heldMutex);
-    held.append({type, context.file, context.line, context.function, context.category, text});
 }
 
 }  // namespace

@@ -6,9 +6,10 @@ namespace startup {
 
 // Holds back the messages that Qt gives while QApplication is being built.
 // When no screen can be reached (no DISPLAY, an X server that does not
-// answer, no platform plugin), Qt would end the program with several lines
-// and an abort; instead the pupil or teacher reads one line, and the program
-// exits with status 1. Once the application stands, release() hands the held
+// answer, a platform plugin that cannot start), Qt would end the program with
+// an abort; instead the pupil or teacher reads one line that says so, then
+// Qt's own messages, its reason for giving up last, and the program exits
+// with status 1. Once the application stands, release() hands the held
 // messages on as usual.
 class MessageGuard {
 public:

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The program itself, started as a teacher starts it. With no screen to open
-// a window on, it says so in one line and exits with status 1. On a screen,
+// a window on, it says so in one line, gives Qt's own reason after it, and
+// exits with status 1. On a screen,
 // under any locale a lab machine may have and without Times New Roman, it
 // paints its window and has nothing to say on stderr.
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +17,9 @@
 #endif
 #ifndef RELATIONS_DEJAVU_ONLY_FONTS
 #error "RELATIONS_DEJAVU_ONLY_FONTS is set by the build"
+#endif
+#ifndef RELATIONS_FAILING_PLATFORM_DIR
+#error "RELATIONS_FAILING_PLATFORM_DIR is set by the build"
 #endif
 
 namespace {
@@ -60,8 +65,8 @@ class StartupTest : public QObject {
 
 private slots:
     void initTestCase();
-    void withoutAScreenSaysSoInOneLine_data();
-    void withoutAScreenSaysSoInOneLine();
+    void withoutAScreenSaysSoThenGivesQtsReason_data();
+    void withoutAScreenSaysSoThenGivesQtsReason();
     void startsWithNothingOnStderr_data();
     void startsWithNothingOnStderr();
 };
@@ -70,30 +75,48 @@ void StartupTest::initTestCase()
 {
     QVERIFY(QFile::exists(QStringLiteral(RELATIONS_EXECUTABLE)));
     QVERIFY(QFile::exists(QStringLiteral(RELATIONS_DEJAVU_ONLY_FONTS)));
+    QVERIFY(QDir(QStringLiteral(RELATIONS_FAILING_PLATFORM_DIR)).isReadable());
 }
 
-void StartupTest::withoutAScreenSaysSoInOneLine_data()
+void StartupTest::withoutAScreenSaysSoThenGivesQtsReason_data()
 {
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("qtSays");
     QTest::newRow("no DISPLAY, no WAYLAND_DISPLAY")
-        << QStringList() << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        << QStringList() << "neither DISPLAY nor WAYLAND_DISPLAY is set"
+        << "could not connect to display";
     QTest::newRow("X11 asked for, no DISPLAY")
-        << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb")} << "DISPLAY is not set";
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb")} << "DISPLAY is not set"
+        << "could not connect to display";
     const QString display = silentDisplay();
     QTest::newRow("DISPLAY that does not answer")
         << QStringList {QStringLiteral("DISPLAY=") + display}
-        << QStringLiteral("the X display \"%1\" does not answer").arg(display);
+        << QStringLiteral("Qt's default platform cannot start; DISPLAY is \"%1\"").arg(display)
+        << QStringLiteral("could not connect to display %1").arg(display);
+    QTest::newRow("X11 asked for, DISPLAY that does not answer")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + display}
+        << "the Qt platform \"xcb\" cannot start"
+        << QStringLiteral("could not connect to display %1").arg(display);
     QTest::newRow("Wayland asked for, no compositor")
         << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland"),
                QStringLiteral("WAYLAND_DISPLAY=relations-no-compositor")}
-        << "the Qt platform \"wayland\" cannot start";
+        << "the Qt platform \"wayland\" cannot start"
+        << "the Qt platform plugin \"wayland\"";
+    // The plugin is found and fails on its own; the display plays no part.
+    QTest::newRow("a platform that cannot start, with DISPLAY set")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=relations-failing"),
+               QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH=" RELATIONS_FAILING_PLATFORM_DIR),
+               QStringLiteral("DISPLAY=") + display}
+        << "the Qt platform \"relations-failing\" cannot start"
+        << "Could not load the Qt platform plugin \"relations-failing\"";
 }
 
-void StartupTest::withoutAScreenSaysSoInOneLine()
+void StartupTest::withoutAScreenSaysSoThenGivesQtsReason()
 {
     QFETCH(QStringList, settings);
     QFETCH(QString, reason);
+    QFETCH(QString, qtSays);
     QProcessEnvironment environment = withoutAScreen();
     set(environment, settings);
 
@@ -107,11 +130,21 @@ void StartupTest::withoutAScreenSaysSoInOneLine()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    QVERIFY2(stderrText.endsWith(QChar('\n')) && stderrText.count(QChar('\n')) == 1,
-        qPrintable(stderrText));
-    QVERIFY2(stderrText.startsWith(QStringLiteral("relations-exercise: ")), qPrintable(stderrText));
-    QVERIFY2(stderrText.contains(QStringLiteral("(cannot open a window: ") + reason + QChar(')')),
-        qPrintable(stderrText));
+
+    // The one line of the program's own, stating only what it knows...
+    const qsizetype lineEnd = stderrText.indexOf(QChar('\n'));
+    QVERIFY2(lineEnd > 0, qPrintable(stderrText));
+    QCOMPARE(stderrText.left(lineEnd),
+        QStringLiteral("relations-exercise: няма екран, на който да се отвори прозорецът "
+                       "(cannot open a window: %1)")
+            .arg(reason));
+    // ...then Qt's own words, its reason for giving up last.
+    const QString qtWords = stderrText.mid(lineEnd + 1);
+    const qsizetype said = qtWords.indexOf(qtSays);
+    const qsizetype gaveUp
+        = qtWords.indexOf(QStringLiteral("no Qt platform plugin could be initialized"));
+    QVERIFY2(said >= 0 && gaveUp > said, qPrintable(stderrText));
+    QVERIFY2(!qtWords.contains(QStringLiteral("relations-exercise:")), qPrintable(stderrText));
 }
 
 void StartupTest::startsWithNothingOnStderr_data()
