@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "accessible_tree.h"
 #include "caption_fit.h"
@@ -40,15 +41,18 @@ QString objectNameOf(std::string_view name, int index)
     return index == kNoIndex ? base : QStringLiteral("%1(%2)").arg(base).arg(index);
 }
 
+// A push button shows its back colour on its face; every other control, and
+// the window, fills its whole area with it.
+enum class BackFill { WholeArea, FaceOnly };
+
 // Only the widget's background role is set, so that every other colour, the
-// text colours included, stays the platform's. A push button shows it on its
-// face; every other control fills its whole area with it.
-void setBackColour(QWidget* widget, std::uint32_t bbggrr)
+// text colours included, stays the platform's.
+void setBackColour(QWidget* widget, std::uint32_t bbggrr, BackFill fill)
 {
     QPalette palette = widget->palette();
     palette.setColor(widget->backgroundRole(), fromBgr(bbggrr));
     widget->setPalette(palette);
-    widget->setAutoFillBackground(qobject_cast<QPushButton*>(widget) == nullptr);
+    widget->setAutoFillBackground(fill == BackFill::WholeArea);
 }
 
 QLabel* newTitle(const QString& text, QWidget* parent)
@@ -90,13 +94,15 @@ QListWidget* newDefinitionsList(QWidget* parent)
 }
 
 // What every control takes from its row of the layout table.
-void placeControl(QWidget* control, const ControlRow& row, const QString& accessibleName)
+template <typename Control>
+void placeControl(Control* control, const ControlRow& row, const QString& accessibleName)
 {
     control->setObjectName(objectNameOf(row.name, row.index));
     control->setAccessibleName(accessibleName);
     control->setGeometry(toPixels(row.rect));
     if (row.backColour) {
-        setBackColour(control, *row.backColour);
+        setBackColour(control, *row.backColour,
+            std::is_base_of_v<QPushButton, Control> ? BackFill::FaceOnly : BackFill::WholeArea);
     }
     control->setVisible(row.shown);
 }
@@ -111,7 +117,7 @@ MainForm::MainForm(QWidget* parent)
     setWindowTitle(caption());
     setWindowIcon(QIcon(QPixmap(relations_exercise)));
     setFixedSize(toPixels(kClientArea).size());
-    setBackColour(this, kWindowBackColour);
+    setBackColour(this, kWindowBackColour, BackFill::WholeArea);
 
     QFont font(toQString(kFontFamily), kFontPointSize, QFont::Normal);
     font.setStyleHint(QFont::Serif);
