@@ -15,4 +15,10 @@ struct StartFigures {
 // no figures.
 StartFigures startOnce(const std::string& program);
 
+// The instructions that the program runs up to its first frame, counted by
+// callgrind, which counts the same whatever else the machine is doing. Uses
+// workFolder for callgrind's files. Throws std::runtime_error when valgrind
+// or the program fails.
+double instructionsToFirstFrame(const std::string& program, const std::string& workFolder);
+
 }  // namespace bench

@@ -71,9 +71,10 @@ private:
 void quitAfterFirstFrame(QWidget& window)
 {
     window.installEventFilter(new FirstFrameWatch(&window));
-    // A window that never paints fails the run instead of hanging it.
-    QTimer::singleShot(10'000, &window, [] {
-        std::fprintf(stderr, "no frame was painted within 10 s\n");
+    // A window that never paints fails the run instead of hanging it; under
+    // callgrind on a busy machine a start takes some seconds.
+    QTimer::singleShot(60'000, &window, [] {
+        std::fprintf(stderr, "no frame was painted within 60 s\n");
         QCoreApplication::exit(1);
     });
 }

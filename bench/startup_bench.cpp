@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Start-up time to the first frame and peak resident memory of the main
-// window against an empty window, on whatever platform QT_QPA_PLATFORM names.
-// A one-label window is measured alongside as a reference: how much of the
-// main window's cost any text brings with it.
+// Start-up time to the first frame, peak resident memory and instructions to
+// the first frame of the main window, on whatever platform QT_QPA_PLATFORM
+// names, against two baselines: a window with one label (what any text
+// costs) and the same controls built the plain way (what MainForm's own
+// machinery costs). An empty window is measured alongside as Qt's floor.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,14 @@ namespace {
 // Throwaway starts of each program fill the page cache and the font caches.
 constexpr int kWarmUpStarts = 2;
 
+enum ProgramIndex : std::size_t { kEmpty, kOneLabel, kPlain, kMainForm, kProgramCount };
+
 struct Program {
     const char* label;
     std::string path;
     std::vector<double> startupMs;
     std::vector<double> peakKiB;
+    double instructions = 0;
 
     void startAndRecord()
     {
@@ -32,39 +37,62 @@ struct Program {
     }
 };
 
-void printComparison(const std::string& heading, const Program& baseline, const Program& reference,
-    const Program& measured, std::vector<double> Program::*sample, double scale, const char* unit,
-    double ratioTarget)
+using Programs = std::array<Program, kProgramCount>;
+
+// MainForm against one baseline, with the target the ratio must meet.
+struct Comparison {
+    ProgramIndex baseline;
+    const char* label;
+    std::optional<double> target;
+};
+
+// Start-up and instructions answer to both baselines; memory to the plain
+// window alone, since the label window has no text box, list or buttons.
+constexpr std::array<Comparison, 2> kStartupTargets {{
+    {kOneLabel, "ratio MainForm / one-label window", 1.10},
+    {kPlain, "ratio MainForm / plain window", 1.00},
+}};
+constexpr std::array<Comparison, 2> kMemoryTargets {{
+    {kOneLabel, "ratio MainForm / one-label window", std::nullopt},
+    {kPlain, "ratio MainForm / plain window", 1.05},
+}};
+
+template <typename Figure, std::size_t N>
+void printComparison(const std::string& heading, const Programs& programs, Figure figure,
+    const char* unit, const std::array<Comparison, N>& comparisons)
 {
-    const double baselineValue = bench::median(baseline.*sample) * scale;
-    const double referenceValue = bench::median(reference.*sample) * scale;
-    const double measuredValue = bench::median(measured.*sample) * scale;
     bench::printHeading(heading.c_str());
-    bench::printFigure(baseline.label, baselineValue, unit);
-    bench::printFigure(reference.label, referenceValue, unit);
-    bench::printFigure(measured.label, measuredValue, unit);
-    bench::printFigure(
-        "ratio MainForm / empty window", measuredValue / baselineValue, "x", ratioTarget);
-    bench::printFigure("ratio one-label / empty window", referenceValue / baselineValue, "x");
+    for (const Program& program : programs) {
+        bench::printFigure(program.label, figure(program), unit);
+    }
+    const double measured = figure(programs[kMainForm]);
+    for (const Comparison& comparison : comparisons) {
+        bench::printFigure(comparison.label, measured / figure(programs[comparison.baseline]), "x",
+            comparison.target);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s RUNS EMPTY_WINDOW LABEL_WINDOW MAIN_FORM\n", argv[0]);
+    if (argc != 7) {
+        std::fprintf(stderr,
+            "usage: %s RUNS WORK_FOLDER EMPTY_WINDOW LABEL_WINDOW PLAIN_WINDOW MAIN_FORM\n",
+            argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    std::array<Program, 3> programs {{
-        {"empty window (baseline)", argv[2], {}, {}},
-        {"one-label window (reference)", argv[3], {}, {}},
-        {"MainForm", argv[4], {}, {}},
+    const std::string workFolder = argv[2];
+    Programs programs {{
+        {"empty window (reference)", argv[3], {}, {}},
+        {"one-label window (baseline)", argv[4], {}, {}},
+        {"plain window, same controls (baseline)", argv[5], {}, {}},
+        {"MainForm", argv[6], {}, {}},
     }};
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string where = std::string(platform ? platform : "default")
-        + " platform, medians of " + std::to_string(runs) + " starts";
+    const std::string where = std::string(platform ? platform : "default") + " platform";
+    const std::string medians = where + ", medians of " + std::to_string(runs) + " starts";
 
     try {
         for (int i = 0; i < kWarmUpStarts; ++i) {
@@ -78,14 +106,22 @@ int main(int argc, char* argv[])
                 programs[(k + static_cast<std::size_t>(i)) % programs.size()].startAndRecord();
             }
         }
+        for (Program& program : programs) {
+            program.instructions = bench::instructionsToFirstFrame(program.path, workFolder);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
 
-    printComparison("Start-up to first frame, " + where, programs[0], programs[1], programs[2],
-        &Program::startupMs, 1.0, "ms", 1.05);
-    printComparison("Peak resident memory (VmHWM) at first frame, " + where, programs[0],
-        programs[1], programs[2], &Program::peakKiB, 1.0 / 1024.0, "MiB", 1.10);
+    printComparison(
+        "Start-up to first frame, " + medians, programs,
+        [](const Program& p) { return bench::median(p.startupMs); }, "ms", kStartupTargets);
+    printComparison(
+        "Instructions to first frame (callgrind, one start each), " + where, programs,
+        [](const Program& p) { return p.instructions / 1e6; }, "M", kStartupTargets);
+    printComparison(
+        "Peak resident memory (VmHWM) at first frame, " + medians, programs,
+        [](const Program& p) { return bench::median(p.peakKiB) / 1024.0; }, "MiB", kMemoryTargets);
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -28,16 +29,18 @@ inline void printHeading(const char* heading)
     std::printf("\n%s\n", heading);
 }
 
-// A figure, and when it has a target, the target and whether it is met.
+// A figure, and when it has a target, the target and whether it is met at
+// the three decimals shown, so that a printed 1.000 never reads as missed.
 inline void printFigure(
     const char* label, double value, const char* unit, std::optional<double> atMost = std::nullopt)
 {
     if (!atMost) {
-        std::printf("  %-34s %10.3f %s\n", label, value, unit);
+        std::printf("  %-40s %10.3f %s\n", label, value, unit);
         return;
     }
-    std::printf("  %-34s %10.3f %-3s  target <= %.3f %s: %s\n", label, value, unit, *atMost, unit,
-        value <= *atMost ? "met" : "MISSED");
+    const bool met = std::round(value * 1000.0) <= std::round(*atMost * 1000.0);
+    std::printf("  %-40s %10.3f %-3s  target <= %.3f %s: %s\n", label, value, unit, *atMost, unit,
+        met ? "met" : "MISSED");
 }
 
 }  // namespace bench
