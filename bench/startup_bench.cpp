@@ -46,8 +46,9 @@ struct Comparison {
     std::optional<double> target;
 };
 
-// Start-up and instructions answer to both baselines; memory to the plain
-// window alone, since the label window has no text box, list or buttons.
+// Start-up and instructions answer to both baselines. Memory answers to the
+// plain window alone, as the label window has no text box, list or buttons to
+// hold; its ratio to the label window is shown without a target.
 constexpr std::array<Comparison, 2> kStartupTargets {{
     {kOneLabel, "ratio MainForm / one-label window", 1.10},
     {kPlain, "ratio MainForm / plain window", 1.00},
