@@ -14,6 +14,8 @@ function(relations_add_web_page target folder)
     set(RELATIONS_WEB_WIDTH 467)
     set(RELATIONS_WEB_HEIGHT 345)
     configure_file(${relations_web_page_template} ${folder}/index.html @ONLY)
+    # Only a browser loads it, so Emscripten's code for other hosts is left out.
+    target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web")
 
     set(copies ${folder}/${target}.js ${folder}/${target}.wasm)
     foreach(file IN LISTS page_FILES)
