@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QString>
+#include <QStringList>
 
 #include "layout.h"
+#include "to_qstring.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ void addEmbeddedSerif()
         = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSerif-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
-        const std::string_view asked = window::kFontFamily;
-        QFont::insertSubstitution(
-            QString::fromUtf8(asked.data(), static_cast<qsizetype>(asked.size())),
-            families.first());
+        QFont::insertSubstitution(window::toQString(window::kFontFamily), families.first());
     }
 }
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""The exercise's fixed texts, read from exercise/texts.h, where the program
-takes them from, so that the browser tests expect exactly what the desktop
-tests expect."""
+"""The exercise's fixed texts, read from the header that the program takes
+them from (exercise/include/exercise/texts.h), so that the browser tests
+expect exactly what the desktop tests expect."""
 
 _ESCAPES = {"r": "\r", "n": "\n", "t": "\t", "\\": "\\", '"': '"'}
 

@@ -5,7 +5,7 @@ box's answer after real mouse clicks, and Tab and Space on the keyboard.
 What the box shows is read from its pixels by OCR.
 
 usage: web_window_test.py (RELATIONS_WEB_FOLDER names the page folder and
-RELATIONS_TEXTS_HEADER exercise/texts.h)"""
+RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import os
 import unittest
