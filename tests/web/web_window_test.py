@@ -62,7 +62,10 @@ ANSWER_TIMEOUT = 10
 
 
 def window_shown(picture):
-    return all(picture.getpixel(point) == colour for _, point, colour in BACK_COLOURS)
+    """The window's own back colour is on the canvas; the controls come in
+    the same frame."""
+    return all(picture.getpixel(point) == colour for where, point, colour in BACK_COLOURS
+               if where.startswith("window"))
 
 
 def differs(first, second, rect):
