@@ -137,10 +137,6 @@ class Rect:
     def __init__(self, left, top, width, height):
         self.left, self.top, self.width, self.height = left, top, width, height
 
-    @property
-    def centre(self):
-        return (self.left + self.width // 2, self.top + self.height // 2)
-
     def box(self):
         return (self.left, self.top, self.left + self.width, self.top + self.height)
 

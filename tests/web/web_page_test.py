@@ -39,7 +39,7 @@ class WebPageTest(unittest.TestCase):
         started = time.monotonic()
         page = browser.ExercisePage(chromium.driver, self.server.url())
         shown = page.wait_for_window(window_shown, LOAD_TIMEOUT)
-        return page, window_shown(shown), time.monotonic() - started
+        return window_shown(shown), time.monotonic() - started
 
     def text_of(self, driver, element_id):
         return driver.execute_script(f"return document.getElementById('{element_id}').textContent")
@@ -47,7 +47,7 @@ class WebPageTest(unittest.TestCase):
     def test_loads_from_its_own_origin_only_and_shows_the_window(self):
         with browser.Chromium() as chromium:
             del self.server.asked[:]
-            page, shown, seconds = self.open(chromium)
+            shown, seconds = self.open(chromium)
             self.assertTrue(shown, "the window did not appear")
             self.assertLess(seconds, SHOWN_WITHIN)
             urls = chromium.requested_urls(self.server.origin)
