@@ -11,8 +11,10 @@ namespace icon {
 // The image encoded as PNG; the same bytes go into the installed icon and the ICO.
 QByteArray pngBytes(const QImage& image);
 
-// An ICO file holding each image as a PNG entry, in the given order. Windows
-// reads PNG entries since Vista, so no bitmap conversion is needed.
+// An ICO file holding the images in the given order. An image with a colour
+// table (QImage::Format_Indexed8) becomes a 256-colour bitmap entry with its
+// transparency mask, the kind of entry that a 256-colour display shows; any
+// other image a 32-bit PNG entry, which Windows reads since Vista.
 QByteArray icoFile(const QList<QImage>& images);
 
 }  // namespace icon

@@ -34,12 +34,19 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Windows picks the size nearest to what it shows: a smooth 16 for lists and
-    // title bars, the drawing itself, and a sharp double for large views.
+    // The drawing itself comes first, as the 256-colour entry with its mask
+    // that a 256-colour display shows. Modern views pick the true-colour size
+    // nearest to what they show: a smooth 16 for lists and title bars, a
+    // sharp double for large icons.
+    if (drawn.format() != QImage::Format_Indexed8) {
+        err << args[1] << " has more than 256 colours\n";
+        return 1;
+    }
     const QList<QImage> iconSizes {
-        drawn.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         drawn,
-        drawn.scaled(drawn.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        drawn.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        drawn.scaled(drawn.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_ARGB32),
     };
 
     if (!writeFile(args[2], icon::pngBytes(drawn))

@@ -3,12 +3,12 @@
 # Compiles the configured Windows resource with the MinGW resource compiler and
 # looks in the compiled bytes for the version record and the icon, so that the
 # resource stays right without a Windows build.
-# Usage: windows_resource_test.sh RC-FILE VERSION ICON-PNG
+# Usage: windows_resource_test.sh RC-FILE VERSION ICON-ICO
 set -eu
 . "$(dirname "$0")/common.sh"
 rc=$1
 version=$2
-png=$3
+ico=$3
 
 need x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
 need cpp cpp
@@ -60,8 +60,20 @@ fixed=" bd 04 ef fe 00 00 01 00$(dword $most)$(dword $least)$(dword $most)$(dwor
 [ "$(occurrences "$(utf16 'Видове релации в база данни') 00 00")" -eq 2 ] ||
     fail "FileDescription and ProductName are not the Bulgarian name"
 
-# An icon group with id 1 (type 14, name 1), holding the installed 32 x 32 image.
+# An icon group with id 1 (type 14, name 1), holding every image of the ICO.
 [ "$(occurrences " ff ff 0e 00 ff ff 01 00")" -eq 1 ] || fail "no icon group with id 1"
-[ "$(occurrences "$(hex_stream <"$png")")" -eq 1 ] || fail "the 32 x 32 icon image is not in the resource"
+le() {
+    od -An -j "$1" -N "$2" -t "u$2" "$ico" | tr -d ' '
+}
+count=$(le 4 2)
+[ "$count" -ge 1 ] || fail "$ico holds no image"
+entry=0
+while [ "$entry" -lt "$count" ]; do
+    size=$(le $((6 + 16 * entry + 8)) 4)
+    offset=$(le $((6 + 16 * entry + 12)) 4)
+    image=$(tail -c +$((offset + 1)) "$ico" | head -c "$size" | hex_stream)
+    [ "$(occurrences "$image")" -eq 1 ] || fail "image $entry of the icon is not in the resource"
+    entry=$((entry + 1))
+done
 
-echo "windows resource: version $version and icon found"
+echo "windows resource: version $version and the $count images of the icon found"

@@ -1,0 +1,91 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that build a Qt of their own for another platform
+# from the host Qt's source (scripts/windows-qt): where that Qt lives, when it
+# can be reused, and how it is built so that it appears whole or not at all.
+#
+# The cache is $RELATIONS_QT_CACHE, by default ~/.cache/relations-exercise,
+# outside every checkout, so that all of them share one build. A Qt lives in
+# qt-VERSION-TARGET, VERSION being the host's qt6-base, whose tools (moc, rcc,
+# uic) serve it. Its stamp file .complete holds the settings it was built
+# with: a folder without it, or with other settings, is built anew.
+
+qt_cache=${RELATIONS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/relations-exercise}
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_host_cmake_dir=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$')")")
+
+# qt_cache_folder TARGET: the folder of the Qt for TARGET.
+qt_cache_folder() {
+    echo "$qt_cache/qt-$qt_version-$1"
+}
+
+# qt_cache_ready FOLDER STAMP: whether FOLDER was completed with STAMP.
+qt_cache_ready() {
+    [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ]
+}
+
+# Ninja's "[done/all]" lines, shown as one line every 5 percent.
+qt_cache_progress() {
+    awk -v start="$(date +%s)" '
+        match($0, /^\[[0-9]+\/[0-9]+\]/) {
+            split(substr($0, 2, RLENGTH - 2), count, "/")
+            percent = int(100 * count[1] / count[2])
+            if (percent >= shown + 5) {
+                shown = percent - percent % 5
+                printf "  %3d%% (%d of %d steps, %d min)\n", shown, count[1], count[2],
+                    (systime() - start) / 60
+                fflush()
+            }
+        }'
+}
+
+# qt_cache_build TARGET STAMP LABEL SOURCE CMAKE-ARGUMENT...
+# Configures SOURCE with CMake and the arguments, builds it with
+# $RELATIONS_JOBS jobs (by default nproc) and installs it into a staging
+# copy, which one rename makes the Qt for TARGET. Prints that folder. A lock
+# keeps two checkouts from building the same Qt at once; Qts of other
+# versions for TARGET are removed.
+qt_cache_build() {
+    target=$1 stamp=$2 label=$3 source=$4
+    shift 4
+    folder=$(qt_cache_folder "$target")
+    mkdir -p "$qt_cache"
+    exec 9>"$qt_cache/.qt-$target.lock"
+    flock 9
+    if qt_cache_ready "$folder" "$stamp"; then
+        echo "$folder"
+        return 0
+    fi
+
+    work=$(mktemp -d "$qt_cache/.qt-$target.XXXXXX")
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$work'" EXIT INT TERM
+    log="$work/build.log"
+    started=$(date +%s)
+    echo "Building $label from the source of qt6-base $qt_version (the first time only;" \
+        "most of an hour on two cores)" >&2
+    if ! cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$folder" "$@" \
+        >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "qt-cache: configuring $label failed; the last lines of its log are above" >&2
+        return 1
+    fi
+    { cmake --build "$work/build" --parallel "${RELATIONS_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
+        echo failed >"$work/failed"; } &
+    builder=$!
+    tail -n +1 -f --pid="$builder" "$log" | qt_cache_progress >&2
+    wait "$builder"
+    if [ -f "$work/failed" ] || ! DESTDIR="$work/stage" cmake --install "$work/build" >>"$log" 2>&1; then
+        grep -B 2 -A 20 -m 3 'FAILED:\|error:' "$log" >&2 || tail -n 40 "$log" >&2
+        echo "qt-cache: building $label failed; its first errors are above" >&2
+        return 1
+    fi
+
+    echo "$stamp" >"$work/stage$folder/.complete"
+    for old in "$qt_cache"/qt-*-"$target"; do
+        [ ! -e "$old" ] || rm -rf "$old"
+    done
+    mv "$work/stage$folder" "$folder"
+    rm -rf "$work"
+    echo "Built $label in $((($(date +%s) - started) / 60)) minutes" >&2
+    echo "$folder"
+}
