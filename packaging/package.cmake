@@ -29,4 +29,28 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 
+# "cpack" in a Windows build makes the portable zip and the installer:
+# relations-exercise-1.00-win64.zip and relations-exercise-1.00-win64-setup.exe.
+# The installer installs for every user of the machine into Program Files,
+# with a Start-menu entry, an entry in Apps & features and an uninstaller.
+if(WIN32)
+    set(CPACK_GENERATOR ZIP NSIS)
+    set(relations_title "Видове релации в база данни")
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
+    set(CPACK_PACKAGE_EXECUTABLES ${RELATIONS_EXECUTABLE} ${relations_title})
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_PACKAGE_NAME ${relations_title})
+    set(CPACK_NSIS_DISPLAY_NAME ${relations_title})
+    set(CPACK_NSIS_INSTALLED_ICON_NAME ${RELATIONS_EXECUTABLE}.exe)
+    set(CPACK_NSIS_MUI_ICON ${RELATIONS_ICON_ICO})
+    set(CPACK_NSIS_MUI_UNIICON ${RELATIONS_ICON_ICO})
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+    set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+    # The Bulgarian names need a Unicode installer.
+    set(CPACK_NSIS_DEFINES "Unicode true")
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
+endif()
+
 include(CPack)
