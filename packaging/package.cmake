@@ -15,6 +15,8 @@ program answers at once with the definition of the kind or with a message
 that the choice is wrong. The texts of the window are in Bulgarian.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The values reach CPack as written here, quotes and backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 if(UNIX AND NOT APPLE)
     set(CPACK_GENERATOR DEB)
@@ -48,8 +50,13 @@ if(WIN32)
     set(CPACK_NSIS_MUI_UNIICON ${RELATIONS_ICON_ICO})
     set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-    # The Bulgarian names need a Unicode installer.
-    set(CPACK_NSIS_DEFINES "Unicode true")
+    # A 64-bit installer for the 64-bit program, and a Unicode one for the
+    # Bulgarian names.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    # CPack's uninstaller removes the program's own registry key but leaves
+    # the maker's key around it; these lines run after that removal.
+    set(CPACK_NSIS_DELETE_ICONS_EXTRA
+        "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
 endif()
 

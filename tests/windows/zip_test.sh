@@ -1,0 +1,25 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The portable zip holds the program and its licence in one folder; unpacked
+# anywhere, as on a USB stick, the program runs and answers (driven by the
+# program test). Run by with_wine.
+# usage: zip_test.sh ZIP PROGRAM-TEST.exe
+set -eu
+zip=$1
+program_test=$2
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+command -v unzip >/dev/null 2>&1 || fail "unzip is missing: install the Debian package unzip"
+
+folder=$(basename "$zip" .zip)
+expected="$folder/LICENSE.txt
+$folder/relations-exercise.exe"
+listed=$(unzip -Z1 "$zip" | sort)
+[ "$listed" = "$expected" ] || fail "the zip holds $(echo $listed), not $(echo $expected)"
+
+stick="$WINEPREFIX/drive_c/stick"
+mkdir -p "$stick"
+unzip -q "$zip" -d "$stick"
+RELATIONS_PROGRAM="C:\\stick\\$folder\\relations-exercise.exe" "$WINE" "$program_test"
