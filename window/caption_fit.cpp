@@ -2,7 +2,9 @@
 #include "caption_fit.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QLabel>
+#include <QStringList>
 
 namespace window {
 
@@ -11,6 +13,16 @@ namespace {
 // Small print is still easier to read than a clipped word.
 constexpr qreal kSmallestPointSize = 8.0;
 constexpr qreal kStep = 0.5;
+
+// Times New Roman, for which the layout was drawn, and the fonts made to its
+// metrics, glyph for glyph: with any of them every caption fits, so nothing
+// is measured (measuring shapes every caption once more at each start).
+bool hasTimesMetrics(const QFont& font)
+{
+    static const QStringList families {QStringLiteral("Times New Roman"),
+        QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")};
+    return families.contains(QFontInfo(font).family(), Qt::CaseInsensitive);
+}
 
 bool captionsFit(const QWidget& form)
 {
@@ -31,6 +43,9 @@ bool captionsFit(const QWidget& form)
 void fitCaptions(QWidget& form)
 {
     QFont font = form.font();
+    if (hasTimesMetrics(font)) {
+        return;
+    }
     while (!captionsFit(form) && font.pointSizeF() - kStep >= kSmallestPointSize) {
         font.setPointSizeF(font.pointSizeF() - kStep);
         form.setFont(font);
