@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that build a Qt of their own for another platform
-# from the host Qt's source (scripts/windows-qt): where that Qt lives, when it
+# from the host Qt's source (scripts/windows-qt, scripts/web-qt): where that Qt lives, when it
 # can be reused, and how it is built so that it appears whole or not at all.
 #
 # The cache is $RELATIONS_QT_CACHE, by default ~/.cache/relations-exercise,
@@ -38,54 +38,65 @@ qt_cache_progress() {
         }'
 }
 
-# qt_cache_build TARGET STAMP LABEL SOURCE CMAKE-ARGUMENT...
-# Configures SOURCE with CMake and the arguments, builds it with
-# $RELATIONS_JOBS jobs (by default nproc) and installs it into a staging
-# copy, which one rename makes the Qt for TARGET. Prints that folder. A lock
-# keeps two checkouts from building the same Qt at once; Qts of other
-# versions for TARGET are removed.
-qt_cache_build() {
-    target=$1 stamp=$2 label=$3 source=$4
-    shift 4
-    folder=$(qt_cache_folder "$target")
+# qt_cache_begin TARGET STAMP: takes the lock that keeps two checkouts from
+# building the Qt for TARGET at once. Returns 0 when that Qt is complete with
+# STAMP (whoever held the lock may just have built it). Otherwise returns 1
+# with $qt_stage, the staging copy that the build installs into and that
+# qt_cache_finish makes the Qt, and $qt_work, a work folder beside it, both
+# removed when the script ends.
+qt_cache_begin() {
+    qt_target=$1 qt_stamp=$2
+    qt_folder=$(qt_cache_folder "$qt_target")
     mkdir -p "$qt_cache"
-    exec 9>"$qt_cache/.qt-$target.lock"
+    exec 9>"$qt_cache/.qt-$qt_target.lock"
     flock 9
-    if qt_cache_ready "$folder" "$stamp"; then
-        echo "$folder"
-        return 0
-    fi
-
-    work=$(mktemp -d "$qt_cache/.qt-$target.XXXXXX")
+    ! qt_cache_ready "$qt_folder" "$qt_stamp" || return 0
+    qt_work=$(mktemp -d "$qt_cache/.qt-$qt_target.XXXXXX")
     # shellcheck disable=SC2064 # the folder is known now
-    trap "rm -rf '$work'" EXIT INT TERM
-    log="$work/build.log"
-    started=$(date +%s)
+    trap "rm -rf '$qt_work'" EXIT INT TERM
+    qt_stage="$qt_work/stage$qt_folder"
+    mkdir -p "$qt_stage"
+    return 1
+}
+
+# qt_cache_build LABEL DURATION SOURCE CMAKE-ARGUMENT...: configures SOURCE
+# with CMake and the arguments, builds it with $RELATIONS_JOBS jobs (by
+# default nproc), showing its progress, and installs it into $qt_stage.
+qt_cache_build() {
+    label=$1 duration=$2 source=$3
+    shift 3
+    log="$qt_work/build.log"
+    qt_started=$(date +%s)
     echo "Building $label from the source of qt6-base $qt_version (the first time only;" \
-        "most of an hour on two cores)" >&2
-    if ! cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$folder" "$@" \
-        >"$log" 2>&1; then
+        "$duration)" >&2
+    if ! cmake -S "$source" -B "$qt_work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$qt_folder" \
+        "$@" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "qt-cache: configuring $label failed; the last lines of its log are above" >&2
         return 1
     fi
-    { cmake --build "$work/build" --parallel "${RELATIONS_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
-        echo failed >"$work/failed"; } &
+    { cmake --build "$qt_work/build" --parallel "${RELATIONS_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
+        echo failed >"$qt_work/failed"; } &
     builder=$!
     tail -n +1 -f --pid="$builder" "$log" | qt_cache_progress >&2
     wait "$builder"
-    if [ -f "$work/failed" ] || ! DESTDIR="$work/stage" cmake --install "$work/build" >>"$log" 2>&1; then
+    if [ -f "$qt_work/failed" ] ||
+        ! DESTDIR="$qt_work/stage" cmake --install "$qt_work/build" >>"$log" 2>&1; then
         grep -B 2 -A 20 -m 3 'FAILED:\|error:' "$log" >&2 || tail -n 40 "$log" >&2
         echo "qt-cache: building $label failed; its first errors are above" >&2
         return 1
     fi
+    echo "Built $label in $((($(date +%s) - qt_started) / 60)) minutes" >&2
+}
 
-    echo "$stamp" >"$work/stage$folder/.complete"
-    for old in "$qt_cache"/qt-*-"$target"; do
+# qt_cache_finish: stamps the staging copy and makes it the Qt for the
+# target in one rename, after removing the Qts of other versions for it,
+# which are of no more use. Prints its folder.
+qt_cache_finish() {
+    echo "$qt_stamp" >"$qt_stage/.complete"
+    for old in "$qt_cache"/qt-*-"$qt_target"; do
         [ ! -e "$old" ] || rm -rf "$old"
     done
-    mv "$work/stage$folder" "$folder"
-    rm -rf "$work"
-    echo "Built $label in $((($(date +%s) - started) / 60)) minutes" >&2
-    echo "$folder"
+    mv "$qt_stage" "$qt_folder"
+    echo "$qt_folder"
 }
