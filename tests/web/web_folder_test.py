@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """What the web build delivers: the page folder holds the page, the program's
-.js and .wasm and the font's licence, and nothing else; the zip holds that
+.js and .wasm and the licences of the font and of Qt, and nothing else; the zip holds that
 folder, byte for byte; the page names only files beside it.
 
 usage: web_folder_test.py (RELATIONS_WEB_FOLDER names the page folder and
@@ -11,8 +11,8 @@ import re
 import unittest
 import zipfile
 
-FILES = ["LiberationSerif-LICENSE.txt", "index.html", "relations-exercise.js",
-         "relations-exercise.wasm"]
+FILES = ["LiberationSerif-LICENSE.txt", "Qt-LICENSE.txt", "index.html",
+         "relations-exercise.js", "relations-exercise.wasm"]
 
 
 class WebFolderTest(unittest.TestCase):
@@ -22,12 +22,17 @@ class WebFolderTest(unittest.TestCase):
         with open(os.path.join(self.folder, name), "rb") as file:
             return file.read()
 
-    def test_folder_holds_the_program_and_the_font_licence(self):
+    def test_folder_holds_the_program_and_the_licences(self):
         self.assertEqual(sorted(os.listdir(self.folder)), FILES)
         self.assertEqual(self.contents("relations-exercise.wasm")[:4], b"\0asm")
         licence = self.contents("LiberationSerif-LICENSE.txt").decode("utf-8")
         self.assertIn("SIL Open Font License", licence)
         self.assertIn("Version 1.1", licence)
+        qt_licence = self.contents("Qt-LICENSE.txt").decode("utf-8")
+        for words in ("GNU LESSER GENERAL PUBLIC LICENSE", "GNU GENERAL PUBLIC LICENSE",
+                      "License: FTL", "License: Zlib"):
+            with self.subTest(words):
+                self.assertIn(words, qt_licence)
 
     def test_page_names_only_files_beside_it(self):
         page = self.contents("index.html").decode("utf-8")

@@ -36,6 +36,7 @@ snapshot >"$work/before"
 "$WINE" "$setup" /S
 [ -f "$folder/relations-exercise.exe" ] || fail "no program in $folder"
 [ -f "$folder/LICENSE.txt" ] || fail "no licence in $folder"
+[ -f "$folder/Qt-LICENSE.txt" ] || fail "no licence of Qt in $folder"
 [ -f "$menu/Видове релации в база данни.lnk" ] || fail "no Start-menu entry in $menu"
 [ "$(entry_value DisplayVersion)" = "$version" ] || fail "Apps & features does not show version $version"
 [ "$(entry_value DisplayIcon)" = 'C:\Program Files\relations-exercise\relations-exercise.exe' ] ||

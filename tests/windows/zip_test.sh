@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The portable zip holds the program and its licence in one folder; unpacked
+# The portable zip holds the program, its licence and Qt's in one folder; unpacked
 # anywhere, as on a USB stick, the program runs and answers (driven by the
 # program test). Run by with_wine.
 # usage: zip_test.sh ZIP PROGRAM-TEST.exe
@@ -15,6 +15,7 @@ command -v unzip >/dev/null 2>&1 || fail "unzip is missing: install the Debian p
 
 folder=$(basename "$zip" .zip)
 expected="$folder/LICENSE.txt
+$folder/Qt-LICENSE.txt
 $folder/relations-exercise.exe"
 listed=$(unzip -Z1 "$zip" | sort)
 [ "$listed" = "$expected" ] || fail "the zip holds $(echo $listed), not $(echo $expected)"
