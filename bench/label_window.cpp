@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "exercise/layout.h"
 #include "first_frame.h"
-#include "window/layout.h"
 #include "window/to_qstring.h"
 
 int main(int argc, char* argv[])
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(467, 345);
-    QFont font(window::toQString(window::kFontFamily), window::kFontPointSize);
+    QFont font(window::toQString(exercise::kFontFamily), exercise::kFontPointSize);
     font.setStyleHint(QFont::Serif);
     window.setFont(font);
     auto* label = new QLabel(window::toQString(exercise::kTitle), &window);

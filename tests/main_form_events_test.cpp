@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "click_sequences.h"
 #include "window_driver.h"
 
 using testing::ClickSpot;
@@ -112,59 +113,22 @@ void MainFormEventsTest::startsWithTheTaskStatement()
 
 void MainFormEventsTest::clickSequences_data()
 {
-    QTest::addColumn<QString>("steps");
-    QTest::addColumn<QString>("texts");
-
-    // K<i> clicks kind i, E<i> clicks example i, C clicks "Изчисти".
-    QTest::newRow("first click on a kind") << "K1"
-                                           << "wrong";
-    QTest::newRow("first click on an example") << "E0"
-                                               << "wrong";
-    QTest::newRow("one-to-one pair") << "K0 E0"
-                                     << "wrong right0";
-    QTest::newRow("one-to-many pair") << "K1 E1"
-                                      << "wrong right1";
-    QTest::newRow("many-to-many pair") << "K2 E2"
-                                       << "wrong right2";
-    QTest::newRow("example first, then its kind") << "E2 K2"
-                                                  << "wrong right2";
-    QTest::newRow("top kind with top example") << "K0 E2"
-                                               << "wrong wrong";
-    QTest::newRow("kinds in turn with example 1") << "E1 K0 K1 K2"
-                                                  << "wrong wrong right1 wrong";
-    QTest::newRow("second kind replaces the first") << "K0 E0 K1 K0"
-                                                    << "wrong right0 wrong right0";
-    QTest::newRow("second example, then untick it") << "K1 E1 E2 E2"
-                                                    << "wrong right1 wrong right1";
-    QTest::newRow("untick the only example") << "K2 E2 E2"
-                                             << "wrong right2 wrong";
-    QTest::newRow("all three examples") << "K0 E0 E1 E2"
-                                        << "wrong right0 wrong wrong";
-    QTest::newRow("chosen kind clicked again") << "K1 E1 K1"
-                                               << "wrong right1 right1";
-    QTest::newRow("clear with nothing on") << "C"
-                                           << "empty";
-    QTest::newRow("clear after a right verdict") << "K1 E1 C"
-                                                 << "wrong right1 empty";
-    QTest::newRow("clear with two examples ticked") << "K1 E0 E1 C"
-                                                    << "wrong wrong wrong empty";
-    QTest::newRow("task statement never comes back") << "K0 C C"
-                                                     << "wrong empty empty";
-    QTest::newRow("after clearing, judging starts afresh") << "K2 E2 C E2 K2"
-                                                           << "wrong right2 empty wrong right2";
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("texts");
+    for (const testing::ClickSequence& sequence : testing::clickSequences()) {
+        QTest::newRow(qPrintable(sequence.name)) << sequence.clicks << sequence.texts;
+    }
 }
 
 void MainFormEventsTest::clickSequences()
 {
-    QFETCH(QString, steps);
-    QFETCH(QString, texts);
-    const QStringList stepList = steps.split(QChar(' '));
-    const QStringList textList = texts.split(QChar(' '));
-    QCOMPARE(stepList.size(), textList.size());
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, texts);
+    QCOMPARE(steps.size(), texts.size());
 
     Shown expected;
-    for (qsizetype s = 0; s < stepList.size(); ++s) {
-        const QString& step = stepList[s];
+    for (qsizetype s = 0; s < steps.size(); ++s) {
+        const QString& step = steps[s];
         const int index = step.size() > 1 ? step[1].digitValue() : -1;
         if (step[0] == QChar('K')) {
             driver->click(driver->option[index]);
@@ -177,7 +141,7 @@ void MainFormEventsTest::clickSequences()
             expected = Shown();
         }
         const QString where = QStringLiteral("after step %1 (%2)").arg(s + 1).arg(step);
-        QVERIFY2(driver->text->text() == expectedText(textList[s]), qPrintable(where));
+        QVERIFY2(driver->text->text() == expectedText(texts[s]), qPrintable(where));
         // The window's own two writes agree with the core's verdict text.
         if (step[0] != QChar('C')) {
             const QString stored

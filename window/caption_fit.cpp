@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QStringList>
 
-#include "layout.h"
+#include "exercise/layout.h"
 #include "to_qstring.h"
 
 namespace window {
@@ -22,8 +22,8 @@ constexpr qreal kStep = 0.5;
 // is measured (measuring shapes every caption once more at each start).
 bool hasTimesMetrics(const QFont& font)
 {
-    static const QStringList families {
-        toQString(kFontFamily), QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")};
+    static const QStringList families {toQString(exercise::kFontFamily),
+        QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")};
     return families.contains(QFontInfo(font).family(), Qt::CaseInsensitive);
 }
 

@@ -8,7 +8,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include "layout.h"
+#include "exercise/layout.h"
 #include "to_qstring.h"
 
 namespace {
@@ -19,7 +19,7 @@ void addEmbeddedSerif()
         = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSerif-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
-        QFont::insertSubstitution(window::toQString(window::kFontFamily), families.first());
+        QFont::insertSubstitution(window::toQString(exercise::kFontFamily), families.first());
     }
 }
 

@@ -16,8 +16,7 @@
 
 #include "accessible_tree.h"
 #include "caption_fit.h"
-#include "colour.h"
-#include "layout.h"
+#include "layout_in_qt.h"
 #include "text_box.h"
 #include "to_qstring.h"
 #include "verdict_announcement.h"
@@ -32,6 +31,11 @@
 #include "relations-exercise.xpm"
 
 namespace window {
+
+using exercise::ControlKind;
+using exercise::ControlRow;
+using exercise::kNoIndex;
+using exercise::kNoTabStop;
 
 namespace {
 
@@ -116,10 +120,10 @@ MainForm::MainForm(QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(caption());
     setWindowIcon(QIcon(QPixmap(relations_exercise)));
-    setFixedSize(toPixels(kClientArea).size());
-    setBackColour(this, kWindowBackColour, BackFill::WholeArea);
+    setFixedSize(toPixels(exercise::kClientArea).size());
+    setBackColour(this, exercise::kWindowBackColour, BackFill::WholeArea);
 
-    QFont font(toQString(kFontFamily), kFontPointSize, QFont::Normal);
+    QFont font(toQString(exercise::kFontFamily), exercise::kFontPointSize, QFont::Normal);
     font.setStyleHint(QFont::Serif);
     setFont(font);
 
@@ -139,7 +143,7 @@ QString MainForm::caption()
 void MainForm::buildControls()
 {
     // Each kind of control is made, typed and stored here, and only here.
-    for (const ControlRow& row : kControls) {
+    for (const ControlRow& row : exercise::kControls) {
         const QString text = toQString(row.text);
         const auto place = [&](auto* control, const QString& accessibleName) {
             placeControl(control, row, accessibleName);
@@ -164,7 +168,8 @@ void MainForm::buildControls()
             clearButton_ = place(newClearButton(text, this), text);
             break;
         case ControlKind::TextBox:
-            answerBox_ = place(newAnswerBox(text, this), toQString(kTextBoxAccessibleName));
+            answerBox_
+                = place(newAnswerBox(text, this), toQString(exercise::kTextBoxAccessibleName));
             break;
         case ControlKind::List:
             definitionsList_ = place(newDefinitionsList(this), text);

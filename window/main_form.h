@@ -19,7 +19,7 @@
 #include <cstddef>
 
 #include "exercise/exercise.h"
-#include "layout.h"
+#include "exercise/layout.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -69,7 +69,7 @@ private:
     QButtonGroup* kindGroup_ = nullptr;
     VerdictAnnouncement* announcement_ = nullptr;
     // The controls in Tab order, as the layout table places them.
-    std::array<QWidget*, kTabStopCount> focusChain_ {};
+    std::array<QWidget*, exercise::kTabStopCount> focusChain_ {};
 
     exercise::SelectionState selection_;
     bool answerCorrect_ = false;

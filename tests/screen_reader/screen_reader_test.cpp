@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "exercise/exercise.h"
-#include "window/layout.h"
+#include "exercise/layout.h"
 #include "window/to_qstring.h"
 
 namespace {
@@ -108,7 +108,7 @@ void ScreenReaderTest::initTestCase()
                          .arg(program.processId())),
         0);
     // The window opens with the focus in the text box, which Orca names.
-    const QString textBox = toQString(window::kTextBoxAccessibleName);
+    const QString textBox = toQString(exercise::kTextBoxAccessibleName);
     QVERIFY2(hear(0, [&](const QString& said) { return said.contains(textBox); }),
         qPrintable(QStringLiteral("Orca said: ") + since(0)));
 }
@@ -126,7 +126,7 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
     exercise::KindsChosen kindChosen {};
     exercise::ExamplesTicked exampleTicked {};
     QStringList controls {
-        toQString(window::kTextBoxAccessibleName), toQString(exercise::kClearCaption)};
+        toQString(exercise::kTextBoxAccessibleName), toQString(exercise::kClearCaption)};
     for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
         controls << toQString(exercise::kRelationKinds.at(i))
                  << toQString(exercise::kExamples.at(i));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "exercise/texts.h"
-#include "window/layout.h"
+#include "window/layout_in_qt.h"
 
 #include <windows.h>
 
@@ -52,7 +52,7 @@ QString program()
 // pupil aims at on a kind or an example.
 POINT captionOf(std::string_view name, int index)
 {
-    for (const window::ControlRow& row : window::kControls) {
+    for (const exercise::ControlRow& row : exercise::kControls) {
         if (row.name == name && row.index == index) {
             const QRect area = window::toPixels(row.rect);
             return {area.left() + 40, area.center().y()};
@@ -63,7 +63,7 @@ POINT captionOf(std::string_view name, int index)
 
 POINT insideTheTextBox()
 {
-    const QRect area = window::toPixels(window::kControls[8].rect);
+    const QRect area = window::toPixels(exercise::kControls[8].rect);
     return {area.left() + 20, area.top() + 10};
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The exercise without any window: its texts and its answer check.
+// The exercise without any window: its texts, its answer check and the
+// layout table that every edition's window is made from.
 #pragma once
 
 #include "answer_check.h"
+#include "layout.h"
 #include "texts.h"

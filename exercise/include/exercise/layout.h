@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window's fixed layout, one row per control, in twips from the top
-// left corner of the client area (15 twips make a pixel at 96 dpi).
+// left corner of the client area (15 twips make a pixel at 96 dpi). Plain
+// data, so that every edition's window is made from this one table; each
+// toolkit converts twips and colours in a small adaptor of its own.
 #pragma once
-
-#include <QRect>
-#include <QSize>
 
 #include <array>
 #include <cstddef>
@@ -12,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
-#include "exercise/texts.h"
+#include "texts.h"
 
-namespace window {
+namespace exercise {
 
 inline constexpr int kTwipsPerPixel = 15;
 
@@ -24,12 +23,6 @@ struct Twips {
     int width;
     int height;
 };
-
-constexpr QRect toPixels(const Twips& t)
-{
-    return QRect(t.left / kTwipsPerPixel, t.top / kTwipsPerPixel, t.width / kTwipsPerPixel,
-        t.height / kTwipsPerPixel);
-}
 
 enum class ControlKind { Label, OptionButton, CheckBox, PushButton, TextBox, List };
 
@@ -65,17 +58,17 @@ inline constexpr int kFontPointSize = 12;
 // each kind followed by its example, then the button.
 // clang-format off
 inline constexpr std::array<ControlRow, 10> kControls{{
-    // name      index     kind                       left  top   width height   back colour   text                                shown  Tab stop
-    {"Label1",   0,        ControlKind::Label,        {960,  0,    4575, 375},  0x0080C0FFu,  exercise::kTitle,                   true,  kNoTabStop},
-    {"Option1",  0,        ControlKind::OptionButton, {360,  720,  2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[0],        true,  1},
-    {"Option1",  1,        ControlKind::OptionButton, {360,  1200, 2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[1],        true,  3},
-    {"Option1",  2,        ControlKind::OptionButton, {360,  1680, 2295, 375},  0x00C0E0FFu,  exercise::kRelationKinds[2],        true,  5},
-    {"Check1",   2,        ControlKind::CheckBox,     {4440, 720,  2295, 375},  0x00C0FFC0u,  exercise::kExamples[2],             true,  6},
-    {"Check1",   1,        ControlKind::CheckBox,     {4440, 1200, 2295, 375},  0x00C0FFC0u,  exercise::kExamples[1],             true,  4},
-    {"Check1",   0,        ControlKind::CheckBox,     {4440, 1680, 2295, 375},  0x00C0FFC0u,  exercise::kExamples[0],             true,  2},
-    {"Command1", kNoIndex, ControlKind::PushButton,   {2040, 2280, 2295, 405},  0x000000FFu,  exercise::kClearCaption,            true,  7},
-    {"Text1",    0,        ControlKind::TextBox,      {120,  2880, 6735, 1815}, std::nullopt, exercise::kTaskStatement,           true,  0},
-    {"List1",    kNoIndex, ControlKind::List,         {2880, 720,  1455, 1200}, std::nullopt, {},                                 false, kNoTabStop},
+    // name      index     kind                       left  top   width height   back colour   text                 shown  Tab stop
+    {"Label1",   0,        ControlKind::Label,        {960,  0,    4575, 375},  0x0080C0FFu,  kTitle,              true,  kNoTabStop},
+    {"Option1",  0,        ControlKind::OptionButton, {360,  720,  2295, 375},  0x00C0E0FFu,  kRelationKinds[0],   true,  1},
+    {"Option1",  1,        ControlKind::OptionButton, {360,  1200, 2295, 375},  0x00C0E0FFu,  kRelationKinds[1],   true,  3},
+    {"Option1",  2,        ControlKind::OptionButton, {360,  1680, 2295, 375},  0x00C0E0FFu,  kRelationKinds[2],   true,  5},
+    {"Check1",   2,        ControlKind::CheckBox,     {4440, 720,  2295, 375},  0x00C0FFC0u,  kExamples[2],        true,  6},
+    {"Check1",   1,        ControlKind::CheckBox,     {4440, 1200, 2295, 375},  0x00C0FFC0u,  kExamples[1],        true,  4},
+    {"Check1",   0,        ControlKind::CheckBox,     {4440, 1680, 2295, 375},  0x00C0FFC0u,  kExamples[0],        true,  2},
+    {"Command1", kNoIndex, ControlKind::PushButton,   {2040, 2280, 2295, 405},  0x000000FFu,  kClearCaption,       true,  7},
+    {"Text1",    0,        ControlKind::TextBox,      {120,  2880, 6735, 1815}, std::nullopt, kTaskStatement,      true,  0},
+    {"List1",    kNoIndex, ControlKind::List,         {2880, 720,  1455, 1200}, std::nullopt, {},                  false, kNoTabStop},
 }};
 // clang-format on
 
@@ -106,4 +99,4 @@ constexpr bool tabStopsAreUnique()
 }
 static_assert(tabStopsAreUnique());
 
-}  // namespace window
+}  // namespace exercise
