@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The layout table in the page's terms: places in twips as CSS pixels (one
-// CSS pixel is a pixel at 96 dpi, as a twip's fifteenth is), colours written
+// CSS pixel is a pixel at 96 dpi, as fifteen twips are), colours written
 // 0x00BBGGRR as CSS colours, and object names as CSS id selectors.
 #pragma once
 
@@ -17,11 +17,17 @@ constexpr int toCssPixels(int twips)
     return twips / exercise::kTwipsPerPixel;
 }
 
-// Red is the low byte.
+// "#rrggbb"; red is the low byte of 0x00BBGGRR.
 inline std::string toCssColour(std::uint32_t bbggrr)
 {
-    return "rgb(" + std::to_string(bbggrr & 0xFFu) + ' ' + std::to_string((bbggrr >> 8) & 0xFFu)
-        + ' ' + std::to_string((bbggrr >> 16) & 0xFFu) + ')';
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string colour = "#";
+    for (const unsigned shift : {0u, 8u, 16u}) {
+        const unsigned byte = (bbggrr >> shift) & 0xFFu;
+        colour += digits[byte >> 4];
+        colour += digits[byte & 0xFu];
+    }
+    return colour;
 }
 
 // "#Option1\(0\)": the parentheses of an array's index are escaped.

@@ -25,11 +25,16 @@ void deliver(std::size_t handler, const val& event)
     handlers().at(handler)(event);
 }
 
+void ignore(const val&)
+{
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(page_events)
 {
     emscripten::function("deliverPageEvent", &deliver);
+    emscripten::function("ignoreFailure", &ignore);
 }
 
 void listen(const val& target, const char* type, Handler handler)
@@ -38,6 +43,11 @@ void listen(const val& target, const char* type, Handler handler)
     const val listener = val::module_property("deliverPageEvent")
                              .call<val>("bind", val::null(), handlers().size() - 1);
     target.call<void>("addEventListener", val(type), listener);
+}
+
+val ignoreFailure()
+{
+    return val::module_property("ignoreFailure");
 }
 
 }  // namespace web

@@ -87,12 +87,14 @@ def cold_load(chromium, server):
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]
         params = message["params"]
-        if message["method"] == "Network.requestWillBeSent":
+        if (message["method"] == "Network.requestWillBeSent"
+                and params.get("documentURL") == server.url()):
             urls[params["requestId"]] = params["request"]["url"]
         elif message["method"] == "Network.loadingFinished":
             sizes[params["requestId"]] = params["encodedDataLength"]
-    sent = {urls[request]: size for request, size in sizes.items()
-            if urls.get(request, "").startswith(server.origin)}
+    # What the page itself asked for; what its service worker keeps after
+    # the load is no part of it.
+    sent = {urls[request]: size for request, size in sizes.items() if request in urls}
     font = sum(size for url, size in sent.items() if url.endswith(FONT))
     if not font:
         raise RuntimeError("the font was not downloaded: the machine has a face of its own")
@@ -123,6 +125,8 @@ def main():
                          source=WATCH_FOR_WINDOW % json.dumps(first_line))
             chromium.cdp("Network.enable")
             chromium.cdp("Network.setCacheDisabled", cacheDisabled=True)
+            # Nor does the service worker that an earlier load left answer.
+            chromium.cdp("Network.setBypassServiceWorker", bypass=True)
             chromium.cdp("Network.emulateNetworkConditions", offline=False, latency=LATENCY_MS,
                          downloadThroughput=BYTES_PER_SECOND, uploadThroughput=BYTES_PER_SECOND)
             samples = {"page": [], "floor": []}

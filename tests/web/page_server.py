@@ -28,12 +28,12 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
     }
 
-    def __init__(self, *args, asked, compress, extra_files, policy, **kwargs):
+    def __init__(self, *args, asked, compress, extra_files, policy, served, **kwargs):
         self._asked = asked
         self._policy = policy
         self._compress = compress
         self._extra_files = extra_files
-        super().__init__(*args, **kwargs)
+        super().__init__(*args, directory=served[0], **kwargs)
 
     def end_headers(self):
         if self._policy:
@@ -42,6 +42,10 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         self._asked.append(self.path)
+        # Python's server tells a file unchanged by its time to the second,
+        # which two builds made within one second share; a school's server
+        # tells by the file's contents too.
+        del self.headers["If-Modified-Since"]
         path = self.path.split("?")[0]
         if path in self._extra_files:
             self._send(self._extra_files[path].encode("utf-8"), "text/html; charset=utf-8")
@@ -87,9 +91,10 @@ class PageServer:
 
     def __init__(self, folder, compress=False, extra_files=None, policy=POLICY):
         self.asked = []
-        handler = functools.partial(_Handler, directory=folder, asked=self.asked,
-                                    compress=compress, extra_files=extra_files or {},
-                                    policy=policy)
+        self._served = [folder]
+        handler = functools.partial(_Handler, asked=self.asked, compress=compress,
+                                    extra_files=extra_files or {}, policy=policy,
+                                    served=self._served)
         self._server = _Server(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -97,6 +102,11 @@ class PageServer:
     def origin(self):
         host, port = self._server.server_address[:2]
         return f"http://{host}:{port}"
+
+    def serve(self, folder):
+        """From now on, serves folder instead, as a server does once a new
+        version is put in place."""
+        self._served[0] = folder
 
     def url(self, path="index.html"):
         return f"{self.origin}/{path}"

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What the web build delivers: the page folder holds the page, the program
 (its .wasm inside the loader), the stylesheet, Liberation Serif as WOFF2 and
-the font's licence, and nothing else; the font is the whole of Debian's, not
+the font's licence, the service worker, the web app manifest and its icons,
+and nothing else; the font is the whole of Debian's, not
 a subset; the loader holds no eval and no new Function; the zip holds the
 folder, byte for byte; the page names only files beside it.
 
@@ -9,6 +10,7 @@ usage: web_folder_test.py (RELATIONS_WEB_FOLDER names the page folder,
 RELATIONS_WEB_ZIP its zip, and RELATIONS_FONT_SOURCE the TrueType font that
 the WOFF2 was made from)"""
 
+import json
 import os
 import re
 import shutil
@@ -18,8 +20,9 @@ import tempfile
 import unittest
 import zipfile
 
-FILES = ["LiberationSerif-LICENSE.txt", "LiberationSerif-Regular.woff2", "index.html",
-         "relations-exercise.css", "relations-exercise.js"]
+FILES = ["LiberationSerif-LICENSE.txt", "LiberationSerif-Regular.woff2", "icon-192.png",
+         "icon-512.png", "icon-maskable-512.png", "index.html", "relations-exercise.css",
+         "relations-exercise.js", "relations-exercise.webmanifest", "sw.js"]
 
 
 def font_tables(data):
@@ -72,8 +75,17 @@ class WebFolderTest(unittest.TestCase):
             self.assertNotRegex(text, r"https?:|(src|href)=\"//")
             self.assertNotRegex(text, r"@\w+@")
         named = re.findall(r'(?:src|href)="([^"]+)"', page) + re.findall(r'url\("([^"]+)"\)', style)
-        self.assertEqual(sorted(named), ["LiberationSerif-Regular.woff2", "relations-exercise.css",
-                                         "relations-exercise.js"])
+        self.assertEqual(sorted(named), [
+            "LiberationSerif-Regular.woff2", "icon-192.png", "icon-192.png",
+            "relations-exercise.css", "relations-exercise.js", "relations-exercise.webmanifest"])
+
+    def test_worker_keeps_every_file_the_page_uses(self):
+        worker = self.contents("sw.js").decode("utf-8")
+        kept = json.loads(re.search(r"const files = (\[.*\]);", worker).group(1))
+        # The folder itself stands for the page; the licence and the worker
+        # are no part of the page.
+        self.assertEqual(sorted(kept), sorted(["./"] + [
+            name for name in FILES if name not in ("LiberationSerif-LICENSE.txt", "sw.js")]))
 
     def test_zip_holds_the_folder(self):
         top = os.path.basename(self.folder)

@@ -12,6 +12,7 @@ names the page folder and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts
 
 import os
 import subprocess
+import time
 import unittest
 
 import browser
@@ -20,6 +21,8 @@ from exercise_texts import read_texts
 from page_server import PageServer
 
 SPEECH_TIMEOUT = 10
+# How long Orca is silent before the pupil presses the next key, seconds.
+QUIET = 0.6
 
 # The keys, and the control that they reach and Space then presses.
 STEPS = [
@@ -43,6 +46,16 @@ def spoken():
 
 def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True, capture_output=True)
+
+
+def press(key):
+    """A key pressed as a pupil presses it: once Orca has been silent a while."""
+    count, since = len(spoken()), time.monotonic()
+    while time.monotonic() - since < QUIET:
+        time.sleep(0.1)
+        if len(spoken()) != count:
+            count, since = len(spoken()), time.monotonic()
+    xdotool("key", key)
 
 
 class WebScreenReaderTest(unittest.TestCase):
@@ -91,9 +104,11 @@ class WebScreenReaderTest(unittest.TestCase):
             if keys:
                 mark = len(spoken())
                 for key in keys:
-                    xdotool("key", key)
+                    press(key)
                 reached, said = self.hear(mark, lambda utterance: caption in utterance)
-                self.assertTrue(reached, f"after {keys} to {caption} Orca said: {said}")
+                focused = browser.ExercisePage(self.chromium.driver).focused()
+                self.assertTrue(reached, f"after {keys} to {caption} (the focus on {focused})"
+                                f" Orca said: {said}")
 
             if control[0] == "K":
                 kinds = [i == index for i in range(3)]
@@ -101,7 +116,7 @@ class WebScreenReaderTest(unittest.TestCase):
                 examples[index] = not examples[index]
             verdict = self.verdict(kinds, examples)
             mark = len(spoken())
-            xdotool("key", "space")
+            press("space")
             heard, said = self.hear(mark, lambda utterance: utterance == verdict)
             self.assertTrue(heard, f"after Space on {caption}, expected {verdict!r}; Orca said: {said}")
 
