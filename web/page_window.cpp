@@ -47,17 +47,17 @@ val newAnswerBox(const ControlRow& row)
     return box;
 }
 
-// A key held with Ctrl, Alt or Meta belongs to the browser or the system.
-bool isShortcut(const val& event)
-{
-    return event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
-}
-
 val newCaptioned(const char* tag, const ControlRow& row)
 {
     val element = newElement(tag);
     element.set("textContent", text(row.text));
     return element;
+}
+
+// A key held with Ctrl, Alt or Meta belongs to the browser or the system.
+bool isShortcut(const val& event)
+{
+    return event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
 }
 
 }  // namespace
@@ -158,8 +158,8 @@ void PageWindow::judgeSelection()
         kindChosen[i] = kindButtons_[i]["checked"].as<bool>();
         exampleTicked[i] = exampleBoxes_[i]["checked"].as<bool>();
     }
-    answerCorrect_ = selection_.CheckAnswer(kindChosen, exampleTicked);
-    const std::string verdict = selection_.VerdictText(answerCorrect_);
+    const std::string verdict
+        = selection_.VerdictText(selection_.CheckAnswer(kindChosen, exampleTicked));
     showText(verdict);
     announcement_.announce(verdict);
 }

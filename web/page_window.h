@@ -59,7 +59,6 @@ private:
     VerdictAnnouncement announcement_;
 
     exercise::SelectionState selection_;
-    bool answerCorrect_ = false;
 };
 
 }  // namespace web

@@ -91,15 +91,13 @@ class WebOfflineTest(unittest.TestCase):
             # The old version's page is closed; the next visit is the new version's.
             chromium.driver.get("about:blank")
             page = ExercisePage(chromium.driver, server.url())
-            page = poll(lambda: ExercisePage(chromium.driver, server.url()),
-                        lambda visit: version_of(visit) == NEXT_VERSION, WORKER_TIMEOUT)
             self.assertEqual(version_of(page), NEXT_VERSION)
             caches = poll(lambda: page.script(CACHES), lambda names: len(names) == 1, WORKER_TIMEOUT)
             self.assertEqual(len(caches), 1)
             self.assertNotEqual(caches, first_caches)
             self.assertTrue(caches[0].endswith(" " + NEXT_VERSION), caches)
-            # Every file the worker gives is the new version's.
-            for name in ("index.html", "sw.js", "relations-exercise.js"):
+            # The files the worker gives from its cache are the new version's.
+            for name in ("index.html", "relations-exercise.js"):
                 with self.subTest(name):
                     given = page.script(f"return fetch('{name}').then((response) => response.text())")
                     self.assertEqual(given, pathlib.Path(NEXT_FOLDER, name).read_text("utf-8"))
