@@ -31,6 +31,9 @@ NEXT_VERSION = os.environ["RELATIONS_WEB_NEXT_VERSION"]
 
 # The names of this page's caches, and whether a worker of this page is active.
 CACHES = "return caches.keys().then((names) => names.filter((name) => name.startsWith('relations-exercise ')))"
+# The address of every file in them.
+KEPT = ("return caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)"
+        ".then((cache) => cache.keys())))).then((lists) => lists.flat().map((request) => request.url))")
 ACTIVE = ("return navigator.serviceWorker.getRegistration()"
           ".then((registration) => !!(registration && registration.active), () => false)")
 WAITING = ("return navigator.serviceWorker.getRegistration()"
@@ -68,6 +71,12 @@ class WebOfflineTest(unittest.TestCase):
             with PageServer(FOLDER) as server:
                 page = self.visit(chromium, server)
                 url = server.url()
+                # One cache, of the page's own files alone.
+                kept = poll(lambda: page.script(KEPT), lambda urls: len(urls) > 1, WORKER_TIMEOUT)
+                expected = {server.origin + "/"} | {
+                    f"{server.origin}/{name}" for name in os.listdir(FOLDER)
+                    if name not in ("sw.js", "LiberationSerif-LICENSE.txt")}
+                self.assertEqual(set(kept), expected)
                 self.assertEqual(len(page.script(CACHES)), 1)
             chromium.cdp("Network.enable")
             chromium.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
