@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the scripts that build a Qt of their own for another platform
-# from the host Qt's source (scripts/windows-qt, scripts/web-qt): where that Qt lives, when it
+# Sourced by the script that builds a Qt of its own for another platform
+# from the host Qt's source (scripts/windows-qt): where that Qt lives, when it
 # can be reused, and how it is built so that it appears whole or not at all.
 #
 # The cache is $RELATIONS_QT_CACHE, by default ~/.cache/relations-exercise,

@@ -12,7 +12,6 @@
 
 #include "exercise/layout.h"
 #include "window/layout_in_qt.h"
-#include "window/to_qstring.h"
 
 #ifndef RELATIONS_EXECUTABLE
 #error "RELATIONS_EXECUTABLE is set by the build"
@@ -91,10 +90,7 @@ void ScreenshotTest::backColours_data()
 
     for (const exercise::ControlRow& row : exercise::kControls) {
         if (row.shown && row.backColour) {
-            const QString name = row.index == exercise::kNoIndex
-                ? window::toQString(row.name)
-                : QStringLiteral("%1(%2)").arg(window::toQString(row.name)).arg(row.index);
-            QTest::newRow(qPrintable(name))
+            QTest::newRow(exercise::objectNameOf(row).c_str())
                 << besideTheCaption(window::toPixels(row.rect)) << window::fromBgr(*row.backColour);
         }
     }

@@ -34,16 +34,9 @@ namespace window {
 
 using exercise::ControlKind;
 using exercise::ControlRow;
-using exercise::kNoIndex;
 using exercise::kNoTabStop;
 
 namespace {
-
-QString objectNameOf(std::string_view name, int index)
-{
-    const QString base = toQString(name);
-    return index == kNoIndex ? base : QStringLiteral("%1(%2)").arg(base).arg(index);
-}
 
 // A push button shows its back colour on its face; every other control, and
 // the window, fills its whole area with it.
@@ -101,7 +94,7 @@ QListWidget* newDefinitionsList(QWidget* parent)
 template <typename Control>
 void placeControl(Control* control, const ControlRow& row, const QString& accessibleName)
 {
-    control->setObjectName(objectNameOf(row.name, row.index));
+    control->setObjectName(toQString(exercise::objectNameOf(row)));
     control->setAccessibleName(accessibleName);
     control->setGeometry(toPixels(row.rect));
     if (row.backColour) {

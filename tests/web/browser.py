@@ -1,29 +1,31 @@
 # SPDX-License-Identifier: MIT
-"""Headless Chromium, driven through chromedriver, and the exercise's page in
-it as a pupil meets it: the window on its canvas, read from the screen and
-used with real mouse clicks and key presses."""
+"""Chromium, driven through chromedriver, and the exercise's page in it as a
+pupil meets it: real page controls, used with real mouse clicks, key presses
+and touch taps, read back from the page and from the screen."""
 
-import difflib
 import io
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 SKIPPED = 77
+LOAD_TIMEOUT = 30
 
 # What each Debian package brings, tried in this order.
 _TOOLS = [
     ("chromium", lambda: shutil.which("chromium")),
     ("chromium-driver", lambda: shutil.which("chromedriver")),
-    ("tesseract-ocr", lambda: shutil.which("tesseract")),
-    ("tesseract-ocr-bul", lambda: _has_bulgarian_ocr()),
     ("python3-selenium", lambda: _imports("selenium")),
     ("python3-pil", lambda: _imports("PIL")),
 ]
+
+# The window's controls in Tab order, by the layout table's object names,
+# which the page's elements take as their ids.
+TAB_ORDER = ["Text1(0)", "Option1(0)", "Check1(0)", "Option1(1)", "Check1(1)",
+             "Option1(2)", "Check1(2)", "Command1"]
 
 
 def _imports(module):
@@ -32,13 +34,6 @@ def _imports(module):
         return True
     except ImportError:
         return False
-
-
-def _has_bulgarian_ocr():
-    if shutil.which("tesseract") is None:
-        return False
-    listed = subprocess.run(["tesseract", "--list-langs"], capture_output=True, text=True)
-    return "bul" in listed.stdout.split()
 
 
 def exit_unless_tools_present():
@@ -58,20 +53,24 @@ def poll(probe, accept, timeout):
         value = probe()
         if accept(value) or time.monotonic() > deadline:
             return value
-        time.sleep(0.1)
+        time.sleep(0.05)
 
 
 class Chromium:
-    """Headless Chromium with a new empty profile and a home of its own,
-    keeping the logs named (the network's, "performance", and the console's,
-    "browser") for the driver's get_log."""
+    """Chromium with a new empty profile and a home of its own, headless
+    unless a screen reader is to hear it, keeping the logs named (the
+    network's, "performance", and the console's, "browser") for the driver's
+    get_log. environment adds to what Chromium runs with."""
 
     WINDOW_SIZE = (800, 600)
 
-    def __init__(self, *arguments, prefs=None, logs=("performance",)):
+    def __init__(self, *arguments, headless=True, prefs=None, logs=("performance",),
+                 environment=None):
         self._arguments = arguments
+        self._headless = headless
         self._prefs = prefs
         self._logs = logs
+        self._environment = environment or {}
         self.driver = None
 
     def __enter__(self):
@@ -82,7 +81,7 @@ class Chromium:
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
         for argument in (
-            "--headless",
+            *(["--headless"] if self._headless else []),
             "--disable-gpu",
             "--disable-quic",
             "--no-first-run",
@@ -91,9 +90,8 @@ class Chromium:
             "--disable-sync",
             "--user-data-dir=" + os.path.join(self._home, "profile"),
             "--window-size=%d,%d" % self.WINDOW_SIZE,
+            "--window-position=0,0",
             "--force-device-scale-factor=1",
-            # Qt draws through WebGL, which without a GPU is software WebGL.
-            "--enable-unsafe-swiftshader",
             *self._arguments,
         ):
             options.add_argument(argument)
@@ -105,7 +103,8 @@ class Chromium:
         options.set_capability("goog:loggingPrefs", {log: "ALL" for log in self._logs})
         environment = dict(os.environ, HOME=self._home,
                            XDG_CONFIG_HOME=os.path.join(self._home, "config"),
-                           XDG_CACHE_HOME=os.path.join(self._home, "cache"))
+                           XDG_CACHE_HOME=os.path.join(self._home, "cache"),
+                           **self._environment)
         service = Service(shutil.which("chromedriver"), env=environment)
         try:
             self.driver = webdriver.Chrome(service=service, options=options)
@@ -118,89 +117,117 @@ class Chromium:
         self.driver.quit()
         shutil.rmtree(self._home, ignore_errors=True)
 
-    def requested_urls(self, origin):
-        """Every URL that pages of the origin asked for since the last call,
-        from the browser's network log, failed requests included. The
-        browser's own pages (a new tab's) are left out."""
-        urls = []
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def as_phone(self, width=320, height=640):
+        """The viewport of a phone held upright, which takes touches."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=2, mobile=True)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def requests(self):
+        """Every request that pages made since the last call, from the
+        browser's network log, failed ones included, as (URL, the URL of the
+        document that made it); the browser's own pages are left out."""
+        made = []
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
-            if message["method"] != "Network.requestWillBeSent":
-                continue
-            params = message["params"]
-            if params.get("documentURL", "").startswith(origin + "/"):
-                urls.append(params["request"]["url"])
-        return urls
-
-
-class Rect:
-    def __init__(self, left, top, width, height):
-        self.left, self.top, self.width, self.height = left, top, width, height
-
-    def box(self):
-        return (self.left, self.top, self.left + self.width, self.top + self.height)
+            if message["method"] == "Network.requestWillBeSent":
+                params = message["params"]
+                if params.get("documentURL", "").startswith(("http", "file")):
+                    made.append((params["request"]["url"], params["documentURL"]))
+        return made
 
 
 class ExercisePage:
-    """The page once loaded: its canvas holds the window, in CSS pixels that
-    are device pixels (the browser runs at scale 1)."""
+    """The page once the window is made: its controls, found by their ids."""
 
-    def __init__(self, driver, url):
+    def __init__(self, driver, url=None):
+        self.driver = driver
+        if url:
+            driver.get(url)
+        shown = poll(lambda: self.script("return !!document.getElementById('Command1')"),
+                     bool, LOAD_TIMEOUT)
+        if not shown:
+            raise AssertionError(f"the window did not appear at {driver.current_url}")
+
+    def script(self, source, *arguments):
+        return self.driver.execute_script(source, *arguments)
+
+    def element(self, name):
         from selenium.webdriver.common.by import By
 
-        self.driver = driver
-        driver.get(url)
-        self.canvas = driver.find_element(By.ID, "screen")
+        return self.driver.find_element(By.ID, name)
+
+    def control(self, name):
+        """What takes the focus and the click: a kind's or an example's input
+        inside its strip, or the element itself."""
+        from selenium.webdriver.common.by import By
+
+        element = self.element(name)
+        inputs = element.find_elements(By.TAG_NAME, "input")
+        return inputs[0] if inputs else element
+
+    def text(self):
+        """What the text box holds."""
+        return self.element("Text1(0)").get_property("value")
+
+    def announced(self):
+        """What the live region holds for a screen reader to say."""
+        return self.script("return document.querySelector('[role=status]').textContent")
+
+    def focused(self):
+        """The id of the control that has the focus: a strip's input counts
+        as its strip; None outside the window."""
+        return self.script(
+            "const focused = document.activeElement;"
+            "const control = focused && focused.closest('#MainForm > *');"
+            "return control ? control.id : null;")
+
+    def checked(self, name):
+        return self.control(name).is_selected()
+
+    def rect(self, name):
+        """Where the control's element stands, in CSS pixels of the page."""
+        return self.script("const r = arguments[0].getBoundingClientRect();"
+                           "return [r.left, r.top, r.width, r.height];", self.element(name))
+
+    def click(self, name):
+        """A real mouse click on the middle of the control's element (the
+        caption of a strip), as a pupil clicks."""
+        from selenium.webdriver.common.action_chains import ActionChains
+
+        ActionChains(self.driver).move_to_element(self.element(name)).click().perform()
+
+    def tap(self, name):
+        """A finger's tap on the middle of the control's element."""
+        left, top, width, height = self.rect(name)
+        point = [{"x": left + width / 2, "y": top + height / 2}]
+        for kind, points in (("touchStart", point), ("touchEnd", [])):
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+
+    def press(self, *keys):
+        """Real key presses, each pressed and released in turn; a tuple is a
+        chord, such as (Keys.SHIFT, Keys.TAB)."""
+        from selenium.webdriver.common.action_chains import ActionChains
+
+        for key in keys:
+            chain = ActionChains(self.driver)
+            if isinstance(key, tuple):
+                *held, last = key
+                for modifier in held:
+                    chain.key_down(modifier)
+                chain.send_keys(last)
+                for modifier in reversed(held):
+                    chain.key_up(modifier)
+            else:
+                chain.send_keys(key)
+            chain.perform()
 
     def screenshot(self):
         from PIL import Image
 
-        return Image.open(io.BytesIO(self.canvas.screenshot_as_png)).convert("RGB")
-
-    def wait_for_window(self, shown, timeout):
-        """Waits until shown(screenshot) holds; returns the last screenshot."""
-        return poll(self.screenshot, shown, timeout)
-
-    def click(self, point):
-        """A real mouse click at a point of the window."""
-        from selenium.webdriver.common.actions.action_builder import ActionBuilder
-
-        where = self.canvas.rect
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(int(where["x"]) + point[0],
-                                                int(where["y"]) + point[1])
-        actions.pointer_action.click()
-        actions.perform()
-
-    def press(self, key):
-        from selenium.webdriver.common.action_chains import ActionChains
-
-        ActionChains(self.driver).send_keys(key).perform()
-
-    def read(self, rect):
-        """The text in a rectangle of the window as OCR reads it, at three
-        times the size, where this font reads reliably."""
-        from PIL import Image
-
-        picture = self.screenshot().crop(rect.box())
-        picture = picture.resize((picture.width * 3, picture.height * 3), Image.LANCZOS)
-        png = io.BytesIO()
-        picture.save(png, format="PNG")
-        result = subprocess.run(["tesseract", "stdin", "stdout", "-l", "bul", "--psm", "6"],
-                                input=png.getvalue(), capture_output=True, check=True)
-        return result.stdout.decode("utf-8").strip()
-
-
-def words(text):
-    """The text with every run of white space, line breaks included, as one blank."""
-    return " ".join(text.split())
-
-
-def closest(text, candidates):
-    """The index of the candidate that text is most like, and how alike they
-    are (0 to 1), comparing only as much of each candidate as text holds: a
-    box shows the start of a long text."""
-    scores = [difflib.SequenceMatcher(None, text, words(candidate)[: len(text)]).ratio()
-              for candidate in candidates]
-    best = max(range(len(scores)), key=scores.__getitem__)
-    return best, scores[best]
+        png = self.driver.get_screenshot_as_png()
+        return Image.open(io.BytesIO(png)).convert("RGB")

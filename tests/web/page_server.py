@@ -1,28 +1,77 @@
 # SPDX-License-Identifier: MIT
 """A small web server for one folder, on 127.0.0.1 and a free port, started
-and stopped by the test. It serves .wasm as application/wasm, as a static
-host must, and records every path it was asked for."""
+and stopped by the test. It sends what a strict school server sends: the
+page's files with their types, under a Content-Security-Policy that allows
+scripts and everything else from the page's own origin alone, and
+WebAssembly; it can also compress them with gzip, as most servers do. It
+records every path it was asked for."""
 
 import functools
+import gzip
 import http.server
 import sys
 import threading
+
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+# Types worth compressing; a WOFF2 font is compressed already.
+_COMPRESSIBLE = ("text/", "application/javascript", "application/json",
+                 "application/manifest+json", "image/svg+xml")
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
         ".js": "text/javascript",
+        ".css": "text/css",
+        ".woff2": "font/woff2",
+        ".webmanifest": "application/manifest+json",
     }
 
-    def __init__(self, *args, asked, **kwargs):
+    def __init__(self, *args, asked, compress, extra_files, policy, served, **kwargs):
         self._asked = asked
-        super().__init__(*args, **kwargs)
+        self._policy = policy
+        self._compress = compress
+        self._extra_files = extra_files
+        super().__init__(*args, directory=served[0], **kwargs)
 
-    def send_head(self):
+    def end_headers(self):
+        if self._policy:
+            self.send_header("Content-Security-Policy", self._policy)
+        super().end_headers()
+
+    def do_GET(self):
         self._asked.append(self.path)
-        return super().send_head()
+        # Python's server tells a file unchanged by its time to the second,
+        # which two builds made within one second share; a school's server
+        # tells by the file's contents too.
+        del self.headers["If-Modified-Since"]
+        path = self.path.split("?")[0]
+        if path in self._extra_files:
+            self._send(self._extra_files[path].encode("utf-8"), "text/html; charset=utf-8")
+            return
+        if not self._compress:
+            super().do_GET()
+            return
+        local = self.translate_path(path)
+        try:
+            with open(local, "rb") as file:
+                body = file.read()
+        except OSError:
+            super().do_GET()
+            return
+        self._send(body, self.guess_type(local))
+
+    def _send(self, body, content_type):
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
+        if self._compress and accepts_gzip and content_type.startswith(_COMPRESSIBLE):
+            body = gzip.compress(body, 9)
+            self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, format, *args):
         pass
@@ -36,9 +85,16 @@ class _Server(http.server.ThreadingHTTPServer):
 
 
 class PageServer:
-    def __init__(self, folder):
+    """Serves folder; extra_files maps a path to HTML of the test's own, such
+    as a page of another origin that embeds the exercise, which a school's
+    site sends under a policy of its own (policy None: none)."""
+
+    def __init__(self, folder, compress=False, extra_files=None, policy=POLICY):
         self.asked = []
-        handler = functools.partial(_Handler, directory=folder, asked=self.asked)
+        self._served = [folder]
+        handler = functools.partial(_Handler, asked=self.asked, compress=compress,
+                                    extra_files=extra_files or {}, policy=policy,
+                                    served=self._served)
         self._server = _Server(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -46,6 +102,11 @@ class PageServer:
     def origin(self):
         host, port = self._server.server_address[:2]
         return f"http://{host}:{port}"
+
+    def serve(self, folder):
+        """From now on, serves folder instead, as a server does once a new
+        version is put in place."""
+        self._served[0] = folder
 
     def url(self, path="index.html"):
         return f"{self.origin}/{path}"

@@ -1,220 +1,261 @@
 # SPDX-License-Identifier: MIT
-"""The window of the web edition in a real browser, checked as the pupil
-sees it: back colours on the screen, captions read back in full, the text
-box's answer after real mouse clicks, and Tab and Space on the keyboard.
-What the box shows is read from its pixels by OCR.
+"""The web edition's window as the pupil sees it and works it, in headless
+Chromium: at the desktop's width every control has the desktop's place and
+size, the back colours are the desktop's on the screen, and the font is
+12 pt Times New Roman or its metric twin; on a phone 320 px wide the controls
+reflow with nothing to scroll sideways and nothing overlapping, all at full
+text size; and the keyboard: the Tab order, Space, Up and Down on the kinds,
+and Tab out of the page after "Изчисти".
 
 usage: web_window_test.py (RELATIONS_WEB_FOLDER names the page folder and
 RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
+import itertools
 import os
 import unittest
 
 import browser
-from browser import Rect, closest, poll, words
+from browser import TAB_ORDER, ExercisePage, poll
 from exercise_texts import read_texts
 from page_server import PageServer
 
 # Places in pixels from the window's top left corner, as the desktop has them.
-CONTROLS = {
-    "Label1": Rect(64, 0, 305, 25),
-    "Option1(0)": Rect(24, 48, 153, 25),
-    "Option1(1)": Rect(24, 80, 153, 25),
-    "Option1(2)": Rect(24, 112, 153, 25),
-    "Check1(2)": Rect(296, 48, 153, 25),
-    "Check1(1)": Rect(296, 80, 153, 25),
-    "Check1(0)": Rect(296, 112, 153, 25),
-    "Command1": Rect(136, 152, 153, 27),
-    "Text1": Rect(8, 192, 449, 121),
+PLACES = {
+    "Label1(0)": (64, 0, 305, 25),
+    "Option1(0)": (24, 48, 153, 25),
+    "Option1(1)": (24, 80, 153, 25),
+    "Option1(2)": (24, 112, 153, 25),
+    "Check1(2)": (296, 48, 153, 25),
+    "Check1(1)": (296, 80, 153, 25),
+    "Check1(0)": (296, 112, 153, 25),
+    "Command1": (136, 152, 153, 27),
+    "Text1(0)": (8, 192, 449, 121),
 }
-INDICATOR_WIDTH = 18
-# Inside the box's frame, left of its scroll bar.
-TEXT_AREA = Rect(10, 194, 428, 117)
-TAB_ORDER = ["Text1", "Option1(0)", "Check1(0)", "Option1(1)", "Check1(1)",
-             "Option1(2)", "Check1(2)", "Command1"]
-BUTTONS = [name for name in TAB_ORDER if name != "Text1"]
-
 WINDOW = (192, 192, 255)
 TITLE = (255, 192, 128)
 KIND = (255, 224, 192)
 EXAMPLE = (192, 255, 192)
 RED = (255, 0, 0)
 
-# Points clear of any caption, indicator or frame, and the colour each shows.
+# Points clear of any caption, mark or frame, and the colour each shows.
 BACK_COLOURS = [
     ("window, top left", (2, 2), WINDOW),
     ("window, between title and kinds", (230, 40), WINDOW),
     ("window, bottom right", (464, 342), WINDOW),
     ("title, left end", (67, 12), TITLE),
     ("title, right end", (365, 12), TITLE),
-    *((f"{name}, right end", (CONTROLS[name].left + 148, CONTROLS[name].top + 12), KIND)
+    *((f"{name}, right end", (PLACES[name][0] + 148, PLACES[name][1] + 12), KIND)
       for name in ("Option1(0)", "Option1(1)", "Option1(2)")),
-    *((f"{name}, right end", (CONTROLS[name].left + 148, CONTROLS[name].top + 12), EXAMPLE)
+    *((f"{name}, right end", (PLACES[name][0] + 148, PLACES[name][1] + 12), EXAMPLE)
       for name in ("Check1(0)", "Check1(1)", "Check1(2)")),
     ("Изчисти, left of its caption", (150, 165), RED),
     ("Изчисти, right of its caption", (274, 165), RED),
     ("Изчисти, near the top", (212, 157), RED),
     ("Изчисти, near the bottom", (212, 174), RED),
 ]
-
-LOAD_TIMEOUT = 60
-ANSWER_TIMEOUT = 10
-
-
-def window_shown(picture):
-    """The window's own back colour is on the canvas; the controls come in
-    the same frame."""
-    return all(picture.getpixel(point) == colour for where, point, colour in BACK_COLOURS
-               if where.startswith("window"))
+# 12 pt at 96 dpi; the face itself, or one made to its metrics.
+FONT_SIZE = "16px"
+TIMES_FACES = ("Times New Roman", "Liberation Serif", "Tinos")
 
 
-def differs(first, second, rect):
-    return first.crop(rect.box()).tobytes() != second.crop(rect.box()).tobytes()
-
-
-class WebWindowTest(unittest.TestCase):
+class WindowTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
         cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
-        cls.browser = browser.Chromium().__enter__()
+        cls.chromium = browser.Chromium().__enter__()
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.__exit__(None, None, None)
+        cls.chromium.__exit__(None, None, None)
         cls.server.__exit__(None, None, None)
 
+    def open(self):
+        return ExercisePage(self.chromium.driver, self.server.url())
+
+
+class DesktopWidthTest(WindowTestCase):
     def setUp(self):
-        self.page = browser.ExercisePage(self.browser.driver, self.server.url())
-        self.opened = self.page.wait_for_window(window_shown, LOAD_TIMEOUT)
-        self.assertTrue(window_shown(self.opened), "the window did not appear")
+        self.page = self.open()
 
-    # What the box shows, waited for until it is as expected or the time is up.
-    def answer(self, expected):
-        return poll(lambda: self.page.read(TEXT_AREA), expected, ANSWER_TIMEOUT)
-
-    def assertRight(self, kind):
-        definitions = self.texts["kDefinitions"]
-
-        def right(text):
-            verdict, _, rest = text.partition("\n")
-            seen, likeness = closest(words(rest), definitions)
-            return verdict == self.texts["kVerdictRight"] and seen == kind and likeness >= 0.9
-
-        shown = self.answer(right)
-        self.assertTrue(right(shown), f"expected the verdict for kind {kind}, the box shows:\n{shown}")
-
-    def assertShows(self, expected):
-        shown = self.answer(lambda text: words(text) == expected)
-        self.assertEqual(words(shown), expected)
-
-    def click(self, name):
-        rect = CONTROLS[name]
-        # On a caption, as a pupil clicks; the button's face for Изчисти.
-        self.page.click((rect.left + 50, rect.top + rect.height // 2))
+    def test_places_and_sizes(self):
+        for name, place in PLACES.items():
+            with self.subTest(name):
+                self.assertEqual(tuple(self.page.rect(name)), place)
 
     def test_back_colours(self):
+        picture = self.page.screenshot()
         for where, point, colour in BACK_COLOURS:
             with self.subTest(where):
-                self.assertEqual(self.opened.getpixel(point), colour)
+                self.assertEqual(picture.getpixel(point), colour)
 
-    def test_window_is_not_stretched(self):
-        self.assertEqual(self.opened.size, (467, 345))
-
-    def test_captions_read_in_full(self):
-        captions = {
-            "Label1": self.texts["kTitle"],
-            **{f"Option1({i})": kind for i, kind in enumerate(self.texts["kRelationKinds"])},
-            **{f"Check1({i})": example for i, example in enumerate(self.texts["kExamples"])},
-            "Command1": self.texts["kClearCaption"],
-        }
-        for name, caption in captions.items():
-            rect = CONTROLS[name]
-            # Right of the indicator, which OCR would read as a letter.
-            if name.startswith(("Option1", "Check1")):
-                rect = Rect(rect.left + INDICATOR_WIDTH, rect.top, rect.width - INDICATOR_WIDTH,
-                            rect.height)
+    def test_font(self):
+        faces = self.page.script(
+            "return document.fonts.ready.then(() => [...document.fonts]"
+            ".filter((face) => face.status === 'loaded').map((face) => face.family))")
+        for name in PLACES:
             with self.subTest(name):
-                self.assertEqual(self.page.read(rect), caption)
+                style = self.page.script("const s = getComputedStyle(arguments[0]);"
+                                         "return [s.fontSize, s.fontFamily, s.fontWeight];",
+                                         self.page.element(name))
+                self.assertEqual(style[0], FONT_SIZE)
+                self.assertTrue(style[1].startswith('"Times New Roman"'), style[1])
+                self.assertEqual(style[2], "400")
+        # The face declared for it was found, on the machine or in the folder.
+        self.assertIn("Times New Roman", faces)
 
-    def test_task_statement_opens_the_box(self):
-        first_line = self.texts["kTaskStatement"].split("\r\n")[0]
-        shown = words(self.page.read(TEXT_AREA))
-        self.assertTrue(shown.startswith(words(first_line)), shown)
+    def test_page_controls(self):
+        """Real controls, as a screen reader and the keyboard know them."""
+        roles = self.page.script(
+            "return [...document.querySelectorAll('#MainForm > *')].map((element) => {"
+            "  const control = element.querySelector('input') || element;"
+            "  return [element.id, control.tagName, control.type || '', control.name || '',"
+            "          control.getAttribute('aria-label') || control.labels?.[0]?.textContent"
+            "          || control.textContent]; })")
+        texts = self.texts
+        expected = [
+            ["Label1(0)", "H1", "", "", texts["kTitle"]],
+            ["Text1(0)", "TEXTAREA", "textarea", "", "Условие и отговор"],
+            *[[f"{box}({i})", "INPUT", kind, box, caption]
+              for i in range(3)
+              for box, kind, caption in (("Option1", "radio", texts["kRelationKinds"][i]),
+                                         ("Check1", "checkbox", texts["kExamples"][i]))],
+            ["Command1", "BUTTON", "button", "", texts["kClearCaption"]],
+            ["", "DIV", "", "", ""],
+        ]
+        self.assertEqual(roles, expected)
+        self.assertTrue(self.page.element("Text1(0)").get_property("readOnly"))
+        self.assertEqual(self.page.script(
+            "return document.querySelector('[role=status]').closest('#MainForm').id"), "MainForm")
 
-    def test_clicks(self):
+
+class PhoneTest(WindowTestCase):
+    def setUp(self):
+        self.chromium.as_phone()
+        self.page = self.open()
+
+    def tearDown(self):
+        self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+
+    def test_nothing_scrolls_sideways(self):
+        widths = self.page.script("return [innerWidth, document.documentElement.scrollWidth,"
+                                  " document.body.scrollWidth]")
+        self.assertEqual(widths, [320, 320, 320])
+
+    def test_controls_fit_without_overlap_at_full_size(self):
+        rects = {name: self.page.rect(name) for name in PLACES}
+        for name, (left, top, width, height) in rects.items():
+            with self.subTest(name):
+                self.assertGreaterEqual(left, 0)
+                self.assertLessEqual(left + width, 320)
+                self.assertGreaterEqual(height, 24)
+                self.assertEqual(self.page.script(
+                    "return getComputedStyle(arguments[0]).fontSize", self.page.element(name)),
+                    FONT_SIZE)
+                # The caption is not cut off: nothing of it runs past the control.
+                self.assertLessEqual(self.page.script(
+                    "return arguments[0].scrollWidth - arguments[0].clientWidth",
+                    self.page.element(name)), 0)
+        for (first, a), (second, b) in itertools.combinations(rects.items(), 2):
+            with self.subTest(f"{first} and {second}"):
+                apart = (a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0]
+                         or a[1] + a[3] <= b[1] or b[1] + b[3] <= a[1])
+                self.assertTrue(apart, (a, b))
+
+    def test_kinds_and_examples_keep_their_columns(self):
+        # Kinds on the left, examples on the right in reverse index order,
+        # as on the desktop, so the right pairs still cross.
+        rects = {name: self.page.rect(name) for name in PLACES}
+        for i in range(3):
+            with self.subTest(i):
+                self.assertLess(rects[f"Option1({i})"][0], rects[f"Check1({i})"][0])
+                self.assertEqual(rects[f"Option1({i})"][1], rects[f"Check1({2 - i})"][1])
+
+
+class KeyboardTest(WindowTestCase):
+    def setUp(self):
+        from selenium.webdriver.common.keys import Keys
+
+        self.keys = Keys
+        self.page = self.open()
+
+    def test_tab_order_every_kind_included_and_out_of_the_page(self):
+        keys = self.keys
+        # Whether the page left the latest key to the browser.
+        self.page.script("addEventListener('keydown', (event) => {"
+                         " window.keyLeftToBrowser = !event.defaultPrevented; })")
+        # Once a kind is chosen, a browser's own Tab would skip the others.
+        # A click on the title, which takes no focus, puts the start of
+        # the page's Tab order there.
+        self.page.click("Option1(1)")
+        self.page.click("Label1(0)")
+        visited = []
+        for _ in TAB_ORDER:
+            self.page.press(keys.TAB)
+            visited.append(self.page.focused())
+        self.assertEqual(visited, TAB_ORDER)
+        # Tab after "Изчисти" is the browser's, which takes the focus out of the window.
+        self.page.press(keys.TAB)
+        self.assertTrue(self.page.script("return window.keyLeftToBrowser"))
+        self.assertIsNone(self.page.focused())
+
+        self.focus("Command1")
+        visited = [self.page.focused()]
+        for _ in TAB_ORDER[1:]:
+            self.page.press((keys.SHIFT, keys.TAB))
+            visited.append(self.page.focused())
+        self.assertEqual(visited, TAB_ORDER[::-1])
+        self.page.press((keys.SHIFT, keys.TAB))
+        self.assertTrue(self.page.script("return window.keyLeftToBrowser"))
+
+    def test_space_toggles_an_example_and_chooses_a_kind(self):
+        keys = self.keys
+        self.page.press(keys.TAB, keys.TAB, keys.SPACE)
+        self.assertTrue(self.page.checked("Option1(0)"))
+        self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
+        self.page.press(keys.TAB, keys.SPACE)
+        self.assertTrue(self.page.checked("Check1(0)"))
+        self.assertTrue(self.page.text().startswith(self.texts["kVerdictRight"]))
+        self.page.press(keys.SPACE)
+        self.assertFalse(self.page.checked("Check1(0)"))
+        self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
+
+    def focus(self, name):
+        self.page.script("arguments[0].focus()", self.page.control(name))
+
+    def states(self):
+        return [self.page.checked(f"Option1({i})") for i in range(3)]
+
+    def test_up_and_down_on_the_kinds(self):
+        keys = self.keys
+        right1 = self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n"
         wrong = self.texts["kVerdictWrong"]
-        self.click("Option1(0)")
-        self.assertShows(wrong)
-        self.click("Check1(0)")
-        self.assertRight(0)
-        for kind in (1, 2):
-            self.click("Command1")
-            self.assertShows("")
-            self.click(f"Option1({kind})")
-            self.click(f"Check1({kind})")
-            self.assertRight(kind)
-        # Another example ticked beside the right one, then a wrong pair.
-        self.click("Check1(0)")
-        self.assertShows(wrong)
-        self.click("Command1")
-        self.assertShows("")
-        self.click("Option1(0)")
-        self.click("Check1(1)")
-        self.assertShows(wrong)
-        self.click("Command1")
-        self.assertShows("")
-        cleared = self.page.screenshot()
-        for name in BUTTONS:
-            if name != "Command1":
-                with self.subTest(f"{name} cleared"):
-                    self.assertFalse(differs(cleared, self.opened, CONTROLS[name]))
-
-    def test_copy_gives_the_whole_answer(self):
-        # What the pupil copies with Ctrl+A, Ctrl+C, the lines the box hides included.
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.keys import Keys
-
-        driver = self.browser.driver
-        driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": self.server.origin,
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        self.click("Option1(1)")
-        self.click("Check1(1)")
-        self.assertRight(1)
-        self.click("Text1")
-        for key in ("a", "c"):
-            ActionChains(driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
-        expected = (self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n")
-        copied = poll(lambda: driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], () => arguments[0](''));"),
-            lambda text: text == expected, ANSWER_TIMEOUT)
-        self.assertEqual(copied, expected)
-
-    def test_tab_order_and_space(self):
-        from selenium.webdriver.common.keys import Keys
-
-        # Each Tab moves the focus frame to the next control; the ninth stop
-        # is the text box again, where no button shows a frame.
-        for stop in TAB_ORDER[1:] + ["Text1"]:
-            self.page.press(Keys.TAB)
-            others = [name for name in BUTTONS if name != stop]
-            seen = poll(self.page.screenshot,
-                        lambda picture: stop == "Text1" or differs(picture, self.opened, CONTROLS[stop]),
-                        ANSWER_TIMEOUT)
-            with self.subTest(f"Tab to {stop}"):
-                if stop != "Text1":
-                    self.assertTrue(differs(seen, self.opened, CONTROLS[stop]))
-                for name in others:
-                    self.assertFalse(differs(seen, self.opened, CONTROLS[name]), name)
-
-        # Space chooses the kind, and after a Tab ticks its example.
-        self.page.press(Keys.TAB)
-        self.page.press(Keys.SPACE)
-        self.assertShows(self.texts["kVerdictWrong"])
-        self.page.press(Keys.TAB)
-        self.page.press(Keys.SPACE)
-        self.assertRight(0)
+        self.page.click("Check1(1)")
+        self.page.click("Option1(0)")
+        # (key, the kind with the focus after it, the kinds chosen, the text)
+        steps = [
+            (keys.UP, "Option1(0)", [True, False, False], wrong),  # the top has no kind above
+            (keys.DOWN, "Option1(1)", [False, True, False], right1),
+            (keys.DOWN, "Option1(2)", [False, False, True], wrong),
+            (keys.DOWN, "Option1(2)", [False, False, True], wrong),  # nor the bottom one below
+            (keys.LEFT, "Option1(2)", [False, False, True], wrong),  # nothing beside a kind
+            (keys.RIGHT, "Option1(2)", [False, False, True], wrong),
+            (keys.UP, "Option1(1)", [False, True, False], right1),
+        ]
+        for key, focused, chosen, text in steps:
+            self.page.press(key)
+            with self.subTest(f"{key!r} to {focused}"):
+                self.assertEqual(self.page.focused(), focused)
+                self.assertEqual(self.states(), chosen)
+                self.assertEqual(poll(self.page.text, lambda shown: shown == text, 5), text)
+        # From a kind that is not chosen, the arrows only move the focus.
+        self.page.click("Command1")
+        self.focus("Option1(0)")
+        self.page.press(keys.DOWN)
+        self.assertEqual(self.page.focused(), "Option1(1)")
+        self.assertEqual(self.states(), [False, False, False])
+        self.assertEqual(self.page.text(), "")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "texts.h"
@@ -42,6 +43,14 @@ struct ControlRow {
     bool shown;
     int tabStop;  // place in the Tab order, from 0; or kNoTabStop
 };
+
+// The name that tells a control apart in every window: the table's name, and
+// for a control of an array its index in parentheses ("Option1(0)").
+inline std::string objectNameOf(const ControlRow& row)
+{
+    std::string name(row.name);
+    return row.index == kNoIndex ? name : name + '(' + std::to_string(row.index) + ')';
+}
 
 inline constexpr Twips kClientArea {0, 0, 7005, 5175};
 inline constexpr std::uint32_t kWindowBackColour = 0x00FFC0C0;

@@ -1,0 +1,57 @@
+# SPDX-License-Identifier: MIT
+"""axe-core, the accessibility engine from npm (pinned by web/node/
+package-lock.json), finds nothing to report on the page: with every rule it
+runs by default, best practices included, on the page as it opens, after a
+verdict, and on a phone's width.
+
+usage: web_axe_test.py (RELATIONS_WEB_FOLDER names the page folder and
+RELATIONS_AXE the file axe.min.js)"""
+
+import os
+import unittest
+
+import browser
+from browser import ExercisePage
+from page_server import PageServer
+
+
+class WebAxeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with open(os.environ["RELATIONS_AXE"], encoding="utf-8") as file:
+            cls.axe = file.read()
+        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
+        cls.chromium = browser.Chromium().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chromium.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+
+    def violations(self, page):
+        page.script(self.axe)
+        found = page.script("return axe.run(document).then((result) => result.violations.map("
+                            "(violation) => [violation.id, violation.help,"
+                            " violation.nodes.map((node) => node.target.join(' '))]))")
+        return found
+
+    def test_as_it_opens_and_after_a_verdict(self):
+        page = ExercisePage(self.chromium.driver, self.server.url())
+        self.assertEqual(self.violations(page), [])
+        page.click("Option1(0)")
+        page.click("Check1(0)")
+        self.assertEqual(self.violations(page), [])
+
+    def test_on_a_phone(self):
+        self.chromium.as_phone()
+        try:
+            page = ExercisePage(self.chromium.driver, self.server.url())
+            self.assertEqual(self.violations(page), [])
+        finally:
+            self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+            self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+
+
+if __name__ == "__main__":
+    browser.exit_unless_tools_present()
+    unittest.main()

@@ -1,0 +1,172 @@
+# SPDX-License-Identifier: MIT
+"""The web edition without a network, installed, and opened from a disk, in
+headless Chromium: after one visit the page reloads and judges real clicks
+with the server gone; a new version's files take over on the next visit and
+the old version's cache is deleted; the manifest is the app's, its icons
+have their stated sizes, and Chromium finds the page installable; opened
+from a file, inside an iframe of another origin, or where the browser blocks
+a site's storage (and so its service worker), the page shows the window and
+judges clicks, with no error.
+
+usage: web_offline_test.py (RELATIONS_WEB_FOLDER names the page folder of
+version RELATIONS_WEB_VERSION, RELATIONS_WEB_NEXT_FOLDER that of version
+RELATIONS_WEB_NEXT_VERSION, and RELATIONS_TEXTS_HEADER
+exercise/include/exercise/texts.h)"""
+
+import json
+import os
+import pathlib
+import unittest
+
+import browser
+from browser import ExercisePage, poll
+from exercise_texts import read_texts
+from page_server import PageServer
+
+WORKER_TIMEOUT = 20
+FOLDER = os.environ["RELATIONS_WEB_FOLDER"]
+NEXT_FOLDER = os.environ["RELATIONS_WEB_NEXT_FOLDER"]
+VERSION = os.environ["RELATIONS_WEB_VERSION"]
+NEXT_VERSION = os.environ["RELATIONS_WEB_NEXT_VERSION"]
+
+# The names of this page's caches, and whether a worker of this page is active.
+CACHES = "return caches.keys().then((names) => names.filter((name) => name.startsWith('relations-exercise ')))"
+# The address of every file in them.
+KEPT = ("return caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)"
+        ".then((cache) => cache.keys())))).then((lists) => lists.flat().map((request) => request.url))")
+ACTIVE = ("return navigator.serviceWorker.getRegistration()"
+          ".then((registration) => !!(registration && registration.active), () => false)")
+WAITING = ("return navigator.serviceWorker.getRegistration()"
+           ".then((registration) => !!(registration && registration.waiting))")
+CONTROLLED = "return !!navigator.serviceWorker.controller"
+
+
+def version_of(page):
+    return page.script("return document.querySelector('meta[name=generator]').content").split()[-1]
+
+
+class WebOfflineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+
+    def assertJudges(self, page):
+        page.click("Option1(1)")
+        page.click("Check1(1)")
+        self.assertEqual(poll(page.text, lambda text: text.startswith(self.texts["kVerdictRight"]), 5),
+                         self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n")
+
+    def visit(self, chromium, server):
+        """A visit that leaves the page's worker active and its files kept."""
+        page = ExercisePage(chromium.driver, server.url())
+        self.assertTrue(poll(lambda: page.script(ACTIVE), bool, WORKER_TIMEOUT), "no worker")
+        return page
+
+    def severe_errors(self, chromium):
+        return [entry["message"] for entry in chromium.driver.get_log("browser")
+                if entry["level"] == "SEVERE" and "favicon.ico" not in entry["message"]]
+
+    def test_reloads_and_judges_with_the_server_gone(self):
+        with browser.Chromium() as chromium:
+            with PageServer(FOLDER) as server:
+                page = self.visit(chromium, server)
+                url = server.url()
+                # One cache, of the page's own files alone.
+                kept = poll(lambda: page.script(KEPT), lambda urls: len(urls) > 1, WORKER_TIMEOUT)
+                expected = {server.origin + "/"} | {
+                    f"{server.origin}/{name}" for name in os.listdir(FOLDER)
+                    if name not in ("sw.js", "LiberationSerif-LICENSE.txt")}
+                self.assertEqual(set(kept), expected)
+                self.assertEqual(len(page.script(CACHES)), 1)
+            chromium.cdp("Network.enable")
+            chromium.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
+                         downloadThroughput=-1, uploadThroughput=-1)
+            page = ExercisePage(chromium.driver, url)
+            self.assertTrue(page.script(CONTROLLED))
+            self.assertJudges(page)
+
+    def test_new_version_takes_over_on_the_next_visit(self):
+        with PageServer(FOLDER) as server, browser.Chromium() as chromium:
+            page = self.visit(chromium, server)
+            self.assertEqual(version_of(page), VERSION)
+            first_caches = page.script(CACHES)
+
+            server.serve(NEXT_FOLDER)
+            # This visit is still the old version's, which it is given whole
+            # from its cache; meanwhile the new version's worker fills its own.
+            page = ExercisePage(chromium.driver, server.url())
+            self.assertEqual(version_of(page), VERSION)
+            self.assertTrue(poll(lambda: page.script(WAITING), bool, WORKER_TIMEOUT))
+            # The old version's page is closed; the next visit is the new version's.
+            chromium.driver.get("about:blank")
+            page = ExercisePage(chromium.driver, server.url())
+            self.assertEqual(version_of(page), NEXT_VERSION)
+            caches = poll(lambda: page.script(CACHES), lambda names: len(names) == 1, WORKER_TIMEOUT)
+            self.assertEqual(len(caches), 1)
+            self.assertNotEqual(caches, first_caches)
+            self.assertTrue(caches[0].endswith(" " + NEXT_VERSION), caches)
+            # The files the worker gives from its cache are the new version's.
+            for name in ("index.html", "relations-exercise.js"):
+                with self.subTest(name):
+                    given = page.script(f"return fetch('{name}').then((response) => response.text())")
+                    self.assertEqual(given, pathlib.Path(NEXT_FOLDER, name).read_text("utf-8"))
+            self.assertJudges(page)
+
+    def test_manifest_and_installability(self):
+        from PIL import Image
+
+        manifest = json.loads(pathlib.Path(FOLDER, "relations-exercise.webmanifest").read_text("utf-8"))
+        self.assertEqual(manifest["name"], "Видове релации в база данни")
+        self.assertEqual(manifest["lang"], "bg")
+        self.assertEqual(manifest["display"], "standalone")
+        self.assertEqual(manifest["background_color"], "#c0c0ff")  # the window's back colour
+        self.assertEqual(manifest["theme_color"], "#c0c0ff")
+        sides = set()
+        for icon in manifest["icons"]:
+            with self.subTest(icon["src"]):
+                with Image.open(os.path.join(FOLDER, icon["src"])) as picture:
+                    side = int(icon["sizes"].split("x")[0])
+                    self.assertEqual(picture.size, (side, side))
+                    self.assertEqual(icon["sizes"], f"{side}x{side}")
+                    self.assertEqual(picture.format, "PNG")
+                sides.add(side)
+        self.assertLessEqual({192, 512}, sides)
+        self.assertIn("maskable", [icon.get("purpose") for icon in manifest["icons"]])
+
+        with PageServer(FOLDER) as server, browser.Chromium() as chromium:
+            self.visit(chromium, server)
+            errors = chromium.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+            self.assertEqual(errors, [])
+
+    def test_opened_from_a_file(self):
+        with browser.Chromium() as chromium:
+            page = ExercisePage(chromium.driver, pathlib.Path(FOLDER, "index.html").as_uri())
+            self.assertJudges(page)
+            self.assertFalse(page.script(
+                "return 'serviceWorker' in navigator && !!navigator.serviceWorker.controller"))
+
+    def test_inside_an_iframe_of_another_origin(self):
+        with PageServer(FOLDER) as server, browser.Chromium() as chromium, \
+                PageServer(FOLDER, policy=None, extra_files={"/school.html": (
+                    f'<!doctype html><title>School</title><iframe id="exercise" '
+                    f'src="{server.url()}" width="467" height="345"></iframe>')}) as school:
+            driver = chromium.driver
+            for _ in range(2):  # the second visit may be the worker's
+                driver.get(school.url("school.html"))
+                driver.switch_to.frame(driver.find_element("id", "exercise"))
+                self.assertJudges(ExercisePage(driver))
+                driver.switch_to.default_content()
+            self.assertEqual(self.severe_errors(chromium), [])
+
+    def test_where_the_browser_blocks_the_site_storage(self):
+        prefs = {"profile.default_content_setting_values.cookies": 2}
+        with PageServer(FOLDER) as server, browser.Chromium(prefs=prefs, logs=("browser",)) as chromium:
+            page = ExercisePage(chromium.driver, server.url())
+            self.assertJudges(page)
+            self.assertFalse(poll(lambda: page.script(ACTIVE), bool, 2))
+            self.assertEqual(self.severe_errors(chromium), [])
+
+
+if __name__ == "__main__":
+    browser.exit_unless_tools_present()
+    unittest.main()

@@ -1,0 +1,87 @@
+# SPDX-License-Identifier: MIT
+"""The pupil click sequences that every edition plays (tests/click_sequences.txt),
+played on the page three ways: real mouse clicks at the desktop's width, the
+keyboard (Tab or Shift+Tab to the control, then Space), and finger taps on a
+phone 320 px wide. After every click the text box holds exactly what the
+desktop's holds, and the live region holds the verdict for a screen reader,
+or nothing after "Изчисти".
+
+usage: web_sequences_test.py (RELATIONS_WEB_FOLDER names the page folder and
+RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+
+import os
+import unittest
+
+import browser
+import click_sequences
+from browser import TAB_ORDER, ExercisePage, poll
+from exercise_texts import read_texts
+from page_server import PageServer
+
+
+# A browser's text box gives its lines back ended by LF alone; the desktop's
+# box by CR LF.
+def as_in_browser(text):
+    return text.replace("\r\n", "\n")
+
+
+class WebSequencesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+        cls.sequences = click_sequences.read_sequences(cls.texts)
+        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
+        cls.chromium = browser.Chromium().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chromium.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+
+    def play(self, act):
+        """Plays every sequence on a newly opened page, each click through act(page, control)."""
+        for sequence in self.sequences:
+            with self.subTest(sequence.name):
+                page = ExercisePage(self.chromium.driver, self.server.url())
+                self.assertEqual(page.text(), as_in_browser(self.texts["kTaskStatement"]))
+                for step, (click, expected) in enumerate(zip(sequence.clicks, sequence.texts)):
+                    act(page, click_sequences.control_of(click))
+                    where = f"after click {step + 1} ({click}) of {sequence.clicks}"
+                    shown = poll(page.text, lambda text: text == as_in_browser(expected), 5)
+                    self.assertEqual(shown, as_in_browser(expected), where)
+                    # The live region holds the verdict; "Изчисти" empties it.
+                    spoken = page.announced().rstrip("\u00a0")
+                    self.assertEqual(spoken, expected if click != "C" else "", where)
+
+    def test_mouse_clicks(self):
+        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+        self.play(lambda page, control: page.click(control))
+
+    def test_keys(self):
+        from selenium.webdriver.common.keys import Keys
+
+        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+
+        def tab_and_space(page, control):
+            # The first Tab of a newly opened page goes to the text box.
+            if page.focused() is None:
+                page.press(Keys.TAB)
+            steps = TAB_ORDER.index(control) - TAB_ORDER.index(page.focused())
+            page.press(*([Keys.TAB] * steps + [(Keys.SHIFT, Keys.TAB)] * -steps))
+            self.assertEqual(page.focused(), control)
+            page.press(Keys.SPACE)
+
+        self.play(tab_and_space)
+
+    def test_touch_taps_on_a_phone(self):
+        self.chromium.as_phone()
+        try:
+            self.play(lambda page, control: page.tap(control))
+        finally:
+            self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+            self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+
+
+if __name__ == "__main__":
+    browser.exit_unless_tools_present()
+    unittest.main()
