@@ -24,15 +24,18 @@ SPEECH_TIMEOUT = 10
 # How long Orca is silent before the pupil presses the next key, seconds.
 QUIET = 0.6
 
-# The keys, and the control that they reach and Space then presses.
+# The keys, and the control that they reach and Space then presses: every
+# verdict, each right one among them, and "Грешка!" after "Грешка!".
 STEPS = [
     (["Tab", "Tab"], "K0"),   # a kind alone: wrong
     (["Tab"], "E0"),          # its example: right
-    (["Tab"], "K1"),          # another kind: wrong
-    (["Tab"], "E1"),          # a second example: wrong again
-    ([], "E1"),               # and ticked off: still wrong
-    (["Tab"], "K2"),          # a third kind: wrong once more
-    (["Tab"], "E2"),          # its example, but beside example 0: wrong
+    ([], "E0"),               # the example ticked off: wrong
+    (["Tab"], "K1"),          # another kind alone: wrong again
+    (["Tab"], "E1"),          # its example: right
+    ([], "E1"),               # ticked off: wrong
+    (["Tab"], "K2"),          # a third kind alone: wrong again
+    (["Tab"], "E2"),          # its example: right
+    ([], "E2"),               # ticked off: wrong
 ]
 
 
