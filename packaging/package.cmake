@@ -63,6 +63,10 @@ if(WIN32)
     set(CPACK_RELATIONS_NSIS_UNINSTALLER ${RELATIONS_NSIS_UNINSTALLER})
     set(CPACK_RELATIONS_FILE_VERSION ${RELATIONS_FILE_VERSION})
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
+    # Signed when the environment names a certificate.
+    set(CPACK_RELATIONS_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
 endif()
 
 include(CPack)
