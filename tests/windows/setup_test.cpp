@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// setup.exe and then the uninstaller with their pages, as an administrator
-// goes through them in the language of Windows (the test runs under a
+// setup.exe as an administrator meets it: its version record, which
+// Explorer's Details tab and deployment tools read; then setup.exe and the
+// uninstaller with their pages, gone through in the language of Windows (the test runs under a
 // Bulgarian and an English one): on every page each heading, text and check
 // box shows whole on the screen, no line cut off at the bottom or the right
 // and no "&" taken for a keyboard shortcut. The installer's pages are passed
@@ -13,11 +14,15 @@
 #include <string_view>
 
 #include "exercise/texts.h"
+#include "version_record.h"
 
 #include <windows.h>
 
 #ifndef RELATIONS_SETUP
 #error "RELATIONS_SETUP, the Windows path of setup.exe, is set by the build"
+#endif
+#ifndef RELATIONS_VERSION
+#error "RELATIONS_VERSION is set by the build"
 #endif
 
 namespace {
@@ -246,10 +251,11 @@ QString textProblem(HWND control)
 
 }  // namespace
 
-class InstallerPagesTest : public QObject {
+class SetupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void versionRecordNamesTheInstaller();
     void installerPagesShowTheirTextsWhole();
     void uninstallerPagesShowTheirTextsWhole();
 
@@ -264,7 +270,7 @@ private:
     bool finishOffersToStart_ = false;
 };
 
-void InstallerPagesTest::run(const QString& program, Wizard wizardOf)
+void SetupTest::run(const QString& program, Wizard wizardOf)
 {
     pages_ = 0;
     problems_.clear();
@@ -282,7 +288,7 @@ void InstallerPagesTest::run(const QString& program, Wizard wizardOf)
 }
 
 // Each page is checked, then Next pressed, until the wizard ends.
-void InstallerPagesTest::goThroughPages(HANDLE process, Wizard wizardOf)
+void SetupTest::goThroughPages(HANDLE process, Wizard wizardOf)
 {
     const QDeadlineTimer patience(kPatienceMs);
     const auto running = [&] {
@@ -342,7 +348,7 @@ void InstallerPagesTest::goThroughPages(HANDLE process, Wizard wizardOf)
     QCOMPARE(status, DWORD(0));
 }
 
-void InstallerPagesTest::checkPage(HWND wizard, int number)
+void SetupTest::checkPage(HWND wizard, int number)
 {
     for (HWND control : shownControls(wizard)) {
         const QString problem = textProblem(control);
@@ -351,7 +357,24 @@ void InstallerPagesTest::checkPage(HWND wizard, int number)
     }
 }
 
-void InstallerPagesTest::installerPagesShowTheirTextsWhole()
+void SetupTest::versionRecordNamesTheInstaller()
+{
+    const VersionRecord record = VersionRecord::of(QStringLiteral(RELATIONS_SETUP));
+    const VS_FIXEDFILEINFO* fixed = record.fixed();
+    QVERIFY2(fixed, "setup.exe has no version record");
+    const QStringList numbers = QStringLiteral(RELATIONS_VERSION).split(QChar('.'));
+    QCOMPARE(
+        fixed->dwFileVersionMS, DWORD(numbers.value(0).toUInt() << 16 | numbers.value(1).toUInt()));
+    QCOMPARE(fixed->dwFileVersionLS, DWORD(0));
+    const QString title = QStringLiteral("Видове релации в база данни");
+    QCOMPARE(record.string(QStringLiteral("ProductName")), title);
+    QCOMPARE(record.string(QStringLiteral("ProductVersion")), QStringLiteral(RELATIONS_VERSION));
+    QCOMPARE(record.string(QStringLiteral("FileVersion")), QStringLiteral(RELATIONS_VERSION));
+    QVERIFY2(record.string(QStringLiteral("FileDescription")).contains(title),
+        qUtf8Printable(record.string(QStringLiteral("FileDescription"))));
+}
+
+void SetupTest::installerPagesShowTheirTextsWhole()
 {
     run(QStringLiteral(RELATIONS_SETUP), Wizard::installer);
     if (QTest::currentTestFailed())
@@ -373,7 +396,7 @@ void InstallerPagesTest::installerPagesShowTheirTextsWhole()
     QVERIFY2(problems_.isEmpty(), qUtf8Printable(problems_.values().join(QChar('\n'))));
 }
 
-void InstallerPagesTest::uninstallerPagesShowTheirTextsWhole()
+void SetupTest::uninstallerPagesShowTheirTextsWhole()
 {
     run(QString::fromWCharArray(kUninstall), Wizard::uninstaller);
     if (QTest::currentTestFailed())
@@ -385,5 +408,5 @@ void InstallerPagesTest::uninstallerPagesShowTheirTextsWhole()
     QVERIFY2(problems_.isEmpty(), qUtf8Printable(problems_.values().join(QChar('\n'))));
 }
 
-QTEST_GUILESS_MAIN(InstallerPagesTest)
-#include "installer_pages_test.moc"
+QTEST_GUILESS_MAIN(SetupTest)
+#include "setup_test.moc"
