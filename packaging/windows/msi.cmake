@@ -11,7 +11,8 @@
 # - it writes the summary information as UTF-8 and with the language of
 #   its own template: those fields stay ASCII and the language is set again.
 # Each version is its own product, with a code derived from the version, so
-# that the same file installed twice is one product and a newer one upgrades.
+# that the same file installed twice is one product and a newer one upgrades
+# (wixl knows no AllowSameVersionUpgrades, which this makes needless).
 
 set(msi_tools "wixl|wixl" "msibuild|msitools" "msiinfo|msitools")
 foreach(tool_and_package IN LISTS msi_tools)
@@ -86,7 +87,8 @@ foreach(name IN LISTS staged)
         "${indent}<Component Id=\"${id}\" Guid=\"*\" Win64=\"yes\">\n"
         "${indent}  <File Id=\"${id}\" Name=\"${file_name}\" Source=\"${name}\" KeyPath=\"yes\"/>\n")
     if(name STREQUAL program)
-        # Named in Bulgarian below.
+        # Beside the file, not inside it, where wixl would make it an
+        # advertised shortcut; named in Bulgarian below.
         string(APPEND msi_components
             "${indent}  <Shortcut Id=\"MenuEntry\" Directory=\"ProgramMenuFolder\" Target=\"[#${id}]\"\n"
             "${indent}            Name=\"${CPACK_PACKAGE_NAME}\" WorkingDirectory=\"INSTALLDIR\"/>\n")
