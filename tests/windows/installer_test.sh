@@ -1,10 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# What a school does with setup.exe, silently: install for every user; find
-# the program, its one Start-menu entry and its entry in Apps & features,
-# each value of the type that Windows documents; start the program (driven by
-# the program test); remove it with the entry's own silent command, and find
-# nothing left of it the moment that command returns. Run by with_wine.
+# What a school does with setup.exe, silently: install for every user, and
+# again over that; find the program, its one Start-menu entry and its entry
+# in Apps & features, each value of the type that Windows documents; start
+# the program (driven by the program test); remove it with the entry's own
+# silent command, and find nothing left of it the moment that command
+# returns. Run by with_wine.
 # usage: installer_test.sh SETUP.exe PROGRAM-TEST.exe VERSION
 set -eu
 setup=$1
@@ -17,8 +18,10 @@ menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 folder=$(unix_path "$program_folder")
 
 snapshot >"$work/before"
-"$WINE" "$setup" /S || fail "setup.exe /S ended with status $?"
-# NSIS's uninstaller sits hidden beside Uninstall.exe, which waits for it.
+for run in first second; do
+    "$WINE" "$setup" /S || fail "setup.exe /S, run a $run time, ended with status $?"
+done
+# NSIS's uninstaller sits beside Uninstall.exe, which waits for it.
 [ "$(program_files)" = "LICENSE.txt Qt-LICENSE.txt Uninstall-worker.exe Uninstall.exe relations-exercise.exe " ] ||
     fail "the program's folder holds $(program_files)"
 snapshot >"$work/installed"
