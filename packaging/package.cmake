@@ -31,32 +31,42 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 
-# "cpack" in a Windows build makes the portable zip and the installer:
-# relations-exercise-1.00-win64.zip and relations-exercise-1.00-win64-setup.exe.
-# The installer installs for every user of the machine into Program Files,
-# with a Start-menu entry, an entry in Apps & features and an uninstaller.
+# "cpack" in a Windows build makes the three files of the Windows edition:
+# relations-exercise-1.00-win64.zip, to unpack anywhere;
+# relations-exercise-1.00-win64-setup.exe, the installer for one machine
+# (windows/NSIS.template.in); relations-exercise-1.00-win64.msi, the package
+# for Group Policy, Intune and SCCM (windows/msi.cmake). Both install for
+# every user into Program Files, one at a time, with one Start-menu entry
+# and an entry in Apps & features.
 if(WIN32)
-    set(CPACK_GENERATOR ZIP NSIS)
+    set(CPACK_GENERATOR ZIP NSIS External)
     set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
-    set(CPACK_PACKAGE_EXECUTABLES ${RELATIONS_EXECUTABLE} ${RELATIONS_TITLE})
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
     set(CPACK_NSIS_PACKAGE_NAME ${RELATIONS_TITLE})
-    set(CPACK_NSIS_DISPLAY_NAME ${RELATIONS_TITLE})
     set(CPACK_NSIS_INSTALLED_ICON_NAME ${RELATIONS_EXECUTABLE}.exe)
     set(CPACK_NSIS_MUI_ICON ${RELATIONS_ICON_ICO})
     set(CPACK_NSIS_MUI_UNIICON ${RELATIONS_ICON_ICO})
-    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-    set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-    # A 64-bit installer for the 64-bit program, and a Unicode one for the
-    # Bulgarian names.
-    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # CPack's uninstaller removes the program's own registry key but leaves
-    # the maker's key around it; these lines run after that removal.
-    set(CPACK_NSIS_DELETE_ICONS_EXTRA
-        "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+    # The script is UTF-8, for the Bulgarian texts.
+    set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS -INPUTCHARSET UTF8)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/msi.cmake)
+    # Values that the installer's script and the MSI's read. The upgrade
+    # code names the program for Windows Installer across all its versions:
+    # it never changes.
+    set(CPACK_RELATIONS_MSI_UPGRADE_CODE 9149FD5A-C36D-4015-A9C4-E4CE85FB402C)
+    set(CPACK_RELATIONS_TITLE ${RELATIONS_TITLE})
+    set(CPACK_RELATIONS_EXECUTABLE ${RELATIONS_EXECUTABLE})
+    set(CPACK_RELATIONS_ICON ${RELATIONS_ICON_ICO})
+    set(CPACK_RELATIONS_COPYRIGHT ${RELATIONS_COPYRIGHT})
+    set(CPACK_RELATIONS_UNINSTALL_EXE ${RELATIONS_UNINSTALL_EXE})
+    set(CPACK_RELATIONS_NSIS_UNINSTALLER ${RELATIONS_NSIS_UNINSTALLER})
+    set(CPACK_RELATIONS_FILE_VERSION ${RELATIONS_FILE_VERSION})
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
+    # Signed when the environment names a certificate.
+    set(CPACK_RELATIONS_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
 endif()
 
 include(CPack)

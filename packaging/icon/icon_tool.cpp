@@ -16,6 +16,25 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// The true-colour sizes of the ICO, after the drawing.
+constexpr int kTrueColourSides[] = {16, 48, 64, 256};
+constexpr int kLargestSide = 256;
+
+// A whole multiple of the drawing keeps its pixels sharp, each one a square
+// of screen pixels; any other side is averaged down from the sharp largest
+// size, so that a pixel of the drawing that falls across two of the icon
+// shades both instead of being dropped or doubled.
+QImage trueColour(const QImage& drawn, int side)
+{
+    const auto sharp = [&drawn](int sharpSide) {
+        return drawn.scaled(sharpSide, sharpSide, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    if (side % drawn.width() == 0 && side % drawn.height() == 0)
+        return sharp(side);
+    return sharp(kLargestSide).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -36,18 +55,14 @@ int main(int argc, char* argv[])
 
     // The drawing itself comes first, as the 256-colour entry with its mask
     // that a 256-colour display shows. Modern views pick the true-colour size
-    // nearest to what they show: a smooth 16 for lists and title bars, a
-    // sharp double for large icons.
+    // nearest to what they show, from a list's 16 to a large-icon view's 256.
     if (drawn.format() != QImage::Format_Indexed8) {
         err << args[1] << " has more than 256 colours\n";
         return 1;
     }
-    const QList<QImage> iconSizes {
-        drawn,
-        drawn.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-        drawn.scaled(drawn.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .convertToFormat(QImage::Format_ARGB32),
-    };
+    QList<QImage> iconSizes {drawn};
+    for (const int side : kTrueColourSides)
+        iconSizes.append(trueColour(drawn, side));
 
     if (!writeFile(args[2], icon::pngBytes(drawn))
         || !writeFile(args[3], icon::icoFile(iconSizes))) {

@@ -85,6 +85,24 @@ QList<QImage> decoded(QByteArray ico)
     return images;
 }
 
+// The mean difference of two images of one size, over every channel of every
+// pixel, with the colours weighted by how opaque they are.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 total = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            total += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q))
+                + qAbs(qBlue(p) - qBlue(q)) + qAbs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return double(total) / (4.0 * left.width() * left.height());
+}
+
 struct Entry {
     int width;
     int height;
@@ -131,7 +149,7 @@ private slots:
         QTest::addColumn<QList<int>>("bitsPerPixel");
         QTest::newRow("one small true-colour") << QList<int> {16} << QList<int> {32};
         QTest::newRow("the program's: 256 colours first, then true colour")
-            << QList<int> {32, 16, 64} << QList<int> {8, 32, 32};
+            << QList<int> {32, 16, 48, 64, 256} << QList<int> {8, 32, 32, 32, 32};
         QTest::newRow("256 is stored as 0") << QList<int> {256} << QList<int> {32};
         QTest::newRow("256 colours after true colour") << QList<int> {48, 32} << QList<int> {32, 8};
     }
@@ -199,24 +217,43 @@ private slots:
     }
 
     // The icon that the program's resource embeds opens with its drawing as
-    // a 32 x 32, 256-colour entry with its mask.
+    // a 32 x 32, 256-colour entry with its mask; true-colour sizes follow for
+    // every view from a list to Explorer's large icons. Whole multiples of the
+    // drawing show its pixels as sharp squares; the others keep its outline.
     void programIconOpensWithTheDrawing()
     {
         QFile file(QStringLiteral(RELATIONS_ICON_ICO));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray ico = file.readAll();
         const QList<Entry> entries = entriesOf(ico);
-        QVERIFY(!entries.isEmpty());
-        QCOMPARE(entries[0].width, 32);
-        QCOMPARE(entries[0].height, 32);
-        QCOMPARE(entries[0].bitsPerPixel, 8);
-        for (qsizetype i = 1; i < entries.size(); ++i)
-            QCOMPARE(entries[i].bitsPerPixel, 32);
+        const QList<int> sides {32, 16, 48, 64, 256};
+        QCOMPARE(entries.size(), sides.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].width, sides[i]);
+            QCOMPARE(entries[i].height, sides[i]);
+            QCOMPARE(entries[i].bitsPerPixel, i == 0 ? 8 : 32);
+        }
 
         const QImage drawing(QStringLiteral(RELATIONS_ICON_XPM), "XPM");
         QCOMPARE(drawing.format(), QImage::Format_Indexed8);
         QVERIFY(drawing.hasAlphaChannel());
-        QCOMPARE(decoded(ico).value(0), shown(drawing));
+        const QList<QImage> read = decoded(ico);
+        QCOMPARE(read.size(), sides.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const QImage expected = shown(drawing.scaled(sides[i], sides[i]));
+            if (sides[i] % drawing.width() == 0) {
+                QCOMPARE(read[i], expected);
+                continue;
+            }
+            // Off the multiples, the drawing shaded: near what Qt's own
+            // smooth scaling of the drawing shows, channel by channel.
+            const QImage smooth = shown(drawing.scaled(
+                sides[i], sides[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QVERIFY2(meanDifference(read[i], smooth) < 12,
+                qPrintable(QStringLiteral("%1 x %1 differs by %2 on average")
+                               .arg(sides[i])
+                               .arg(meanDifference(read[i], smooth))));
+        }
     }
 
     // The drawn icon is an indexed XPM whose background is a transparent

@@ -1,57 +1,57 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# What a school does with the installer, silently: install for every user,
-# find the program, its Start-menu entry and its entry in Apps & features,
-# start it (driven by the program test), uninstall, and find nothing left of
-# it. Run by with_wine.
+# What a school does with setup.exe, silently: install for every user, and
+# again over that; find the program, its one Start-menu entry and its entry
+# in Apps & features, each value of the type that Windows documents; start
+# the program (driven by the program test); remove it with the entry's own
+# silent command, and find nothing left of it the moment that command
+# returns. Run by with_wine.
 # usage: installer_test.sh SETUP.exe PROGRAM-TEST.exe VERSION
 set -eu
 setup=$1
 program_test=$2
 version=$3
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/common.sh"
 
-drive_c="$WINEPREFIX/drive_c"
-folder="$drive_c/Program Files/relations-exercise"
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Видове релации в база данни"
-entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\relations-exercise'
+entry=relations-exercise
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+folder=$(unix_path "$program_folder")
 
-# Every file and registry key of the machine, but for Wine's own scratch files.
-snapshot() {
-    find "$drive_c" ! -path "*/Temp/*" ! -path "*/temp/*" | sort
-    "$WINE" reg query 'HKLM\Software' /s 2>/dev/null | grep '^HKEY' | sort
-}
-# A value of the uninstall entry, as the registry holds it.
-entry_value() {
-    "$WINE" reg query "$entry" /v "$1" 2>/dev/null | tr -d '\r' |
-        sed -n "s/^[[:space:]]*$1[[:space:]]*REG_SZ[[:space:]]*//p"
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 snapshot >"$work/before"
-"$WINE" "$setup" /S
-[ -f "$folder/relations-exercise.exe" ] || fail "no program in $folder"
-[ -f "$folder/LICENSE.txt" ] || fail "no licence in $folder"
-[ -f "$folder/Qt-LICENSE.txt" ] || fail "no licence of Qt in $folder"
-[ -f "$menu/Видове релации в база данни.lnk" ] || fail "no Start-menu entry in $menu"
-[ "$(entry_value DisplayVersion)" = "$version" ] || fail "Apps & features does not show version $version"
-[ "$(entry_value DisplayIcon)" = 'C:\Program Files\relations-exercise\relations-exercise.exe' ] ||
-    fail "Apps & features shows no icon of the program"
-echo "installed: the program, its Start-menu entry and version $version in Apps & features"
+for run in first second; do
+    "$WINE" "$setup" /S || fail "setup.exe /S, run a $run time, ended with status $?"
+done
+# NSIS's uninstaller sits beside Uninstall.exe, which waits for it.
+[ "$(program_files)" = "LICENSE.txt Qt-LICENSE.txt Uninstall-worker.exe Uninstall.exe relations-exercise.exe " ] ||
+    fail "the program's folder holds $(program_files)"
+snapshot >"$work/installed"
+added_to_menu=$(comm -13 "$work/before" "$work/installed" | grep -F "$menu/" || true)
+[ "$added_to_menu" = "$menu/$title.lnk" ] ||
+    fail "the Start menu gained $added_to_menu, not one entry named $title"
 
-RELATIONS_PROGRAM='C:\Program Files\relations-exercise\relations-exercise.exe' "$WINE" "$program_test"
+# EstimatedSize is in KiB, of the folder's files.
+kib=$(($(cat "$folder"/* | wc -c) / 1024))
+expect_values "$uninstall_key" "$entry" <<EOF
+DisplayName|REG_SZ|$title
+DisplayVersion|REG_SZ|$version
+Publisher|REG_SZ|relations-exercise developers
+DisplayIcon|REG_SZ|$program
+InstallLocation|REG_SZ|$program_folder
+UninstallString|REG_SZ|"$program_folder\\Uninstall.exe"
+QuietUninstallString|REG_SZ|"$program_folder\\Uninstall.exe" /S
+EstimatedSize|REG_DWORD|$kib
+NoModify|REG_DWORD|1
+NoRepair|REG_DWORD|1
+EOF
+echo "installed: the program, its Start-menu entry and its entry in Apps & features"
 
-# The uninstaller runs a copy of itself from the temporary folder and
-# returns at once; the copy is done when Wine has no program left running.
-"$WINE" 'C:\Program Files\relations-exercise\Uninstall.exe' /S
-"$WINESERVER" -w
+RELATIONS_PROGRAM="$program" "$WINE" "$program_test"
+
+quiet=$(registry_values "$uninstall_key" | awk -F '|' -v entry="$entry" \
+    '$1 == entry && $2 == "QuietUninstallString" { print $4 }')
+run_command_line "$quiet" || fail "$quiet ended with status $?"
+! "$WINE" reg query "$uninstall_key\\$entry" >/dev/null 2>&1 ||
+    fail "when $quiet returned, Apps & features still had its entry"
 snapshot >"$work/after"
-if ! diff "$work/before" "$work/after" >"$work/left"; then
-    cat "$work/left" >&2
-    fail "the uninstaller left the above behind"
-fi
-echo "uninstalled: nothing left"
+expect_nothing_left "$work/before" "$work/after" "when $quiet returned, it"
+echo "uninstalled: nothing left when the silent uninstaller returned"

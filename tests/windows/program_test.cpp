@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exercise/texts.h"
+#include "version_record.h"
 #include "window/layout_in_qt.h"
 
 #include <windows.h>
@@ -84,38 +85,6 @@ INPUT key(WORD virtualKey, bool down)
     return input;
 }
 
-struct VersionRecord {
-    QByteArray bytes;
-
-    [[nodiscard]] const VS_FIXEDFILEINFO* fixed() const
-    {
-        void* value = nullptr;
-        UINT size = 0;
-        return VerQueryValueW(bytes.constData(), L"\\", &value, &size)
-                && size >= sizeof(VS_FIXEDFILEINFO)
-            ? static_cast<const VS_FIXEDFILEINFO*>(value)
-            : nullptr;
-    }
-
-    // The string of NAME in the record's first language and code page.
-    [[nodiscard]] QString string(const QString& name) const
-    {
-        void* value = nullptr;
-        UINT size = 0;
-        if (!VerQueryValueW(bytes.constData(), L"\\VarFileInfo\\Translation", &value, &size)
-            || size < 4)
-            return QString();
-        const auto* translation = static_cast<const WORD*>(value);
-        const QString path = QStringLiteral("\\StringFileInfo\\%1%2\\%3")
-                                 .arg(translation[0], 4, 16, QChar('0'))
-                                 .arg(translation[1], 4, 16, QChar('0'))
-                                 .arg(name);
-        if (!VerQueryValueW(bytes.constData(), wide(path), &value, &size) || size == 0)
-            return QString();
-        return QString::fromWCharArray(static_cast<const wchar_t*>(value)).trimmed();
-    }
-};
-
 // The icon group of the file, as resources store it.
 #pragma pack(push, 2)
 struct IconGroupEntry {
@@ -149,6 +118,8 @@ private slots:
     void closingEndsWithStatusZero();
     void versionRecordSaysTheVersion();
     void iconIsThe256ColourDrawingWithItsMask();
+    void iconHasTheSizeOfEachView_data();
+    void iconHasTheSizeOfEachView();
     void cleanupTestCase();
 
 private:
@@ -243,11 +214,7 @@ void ProgramTest::closingEndsWithStatusZero()
 
 void ProgramTest::versionRecordSaysTheVersion()
 {
-    const DWORD size = GetFileVersionInfoSizeW(wide(program()), nullptr);
-    QVERIFY(size > 0);
-    VersionRecord record {QByteArray(static_cast<qsizetype>(size), '\0')};
-    QVERIFY(GetFileVersionInfoW(wide(program()), 0, size, record.bytes.data()));
-
+    const VersionRecord record = VersionRecord::of(program());
     const VS_FIXEDFILEINFO* fixed = record.fixed();
     QVERIFY(fixed);
     QCOMPARE(fixed->dwSignature, DWORD(0xFEEF04BD));
@@ -314,6 +281,39 @@ void ProgramTest::iconIsThe256ColourDrawingWithItsMask()
     FreeLibrary(file);
     QCOMPARE(corner, RGB(255, 255, 255));
     QVERIFY(middle != RGB(255, 255, 255));
+}
+
+void ProgramTest::iconHasTheSizeOfEachView_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("16 x 16: lists and title bars") << 16;
+    QTest::newRow("32 x 32: the taskbar") << 32;
+    QTest::newRow("48 x 48: the desktop and medium icons") << 48;
+    QTest::newRow("64 x 64: the same at 133 %") << 64;
+    QTest::newRow("256 x 256: extra large icons") << 256;
+}
+
+// The entry that Windows picks for a view is one drawn at the view's size,
+// which it shows without scaling.
+void ProgramTest::iconHasTheSizeOfEachView()
+{
+    QFETCH(int, side);
+    HMODULE file = LoadLibraryExW(
+        wide(program()), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY(file);
+    HRSRC groupResource = FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
+    QVERIFY(groupResource);
+    auto* group = static_cast<IconGroup*>(LockResource(LoadResource(file, groupResource)));
+    QVERIFY(group);
+    const int chosen = LookupIconIdFromDirectoryEx(
+        reinterpret_cast<PBYTE>(group), TRUE, side, side, LR_DEFAULTCOLOR);
+    int chosenSide = 0;
+    for (int i = 0; i < group->count; ++i) {
+        if (group->entries[i].id == chosen)
+            chosenSide = group->entries[i].width == 0 ? 256 : group->entries[i].width;
+    }
+    FreeLibrary(file);
+    QCOMPARE(chosenSide, side);
 }
 
 void ProgramTest::cleanupTestCase()
