@@ -12,21 +12,15 @@ import unittest
 
 import browser
 from browser import ExercisePage
-from page_server import PageServer
+from page_test_case import PageTestCase
 
 
-class WebAxeTest(unittest.TestCase):
+class WebAxeTest(PageTestCase):
     @classmethod
     def setUpClass(cls):
+        super().setUpClass()
         with open(os.environ["RELATIONS_AXE"], encoding="utf-8") as file:
             cls.axe = file.read()
-        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
-        cls.chromium = browser.Chromium().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
 
     def violations(self, page):
         page.script(self.axe)

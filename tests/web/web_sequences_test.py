@@ -9,14 +9,12 @@ or nothing after "Изчисти".
 usage: web_sequences_test.py (RELATIONS_WEB_FOLDER names the page folder and
 RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
-import os
 import unittest
 
 import browser
 import click_sequences
 from browser import TAB_ORDER, ExercisePage, poll
-from exercise_texts import read_texts
-from page_server import PageServer
+from page_test_case import PageTestCase
 
 
 # A browser's text box gives its lines back ended by LF alone; the desktop's
@@ -25,18 +23,11 @@ def as_in_browser(text):
     return text.replace("\r\n", "\n")
 
 
-class WebSequencesTest(unittest.TestCase):
+class WebSequencesTest(PageTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+        super().setUpClass()
         cls.sequences = click_sequences.read_sequences(cls.texts)
-        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
-        cls.chromium = browser.Chromium().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
 
     def play(self, act):
         """Plays every sequence on a newly opened page, each click through act(page, control)."""

@@ -11,13 +11,11 @@ usage: web_window_test.py (RELATIONS_WEB_FOLDER names the page folder and
 RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import itertools
-import os
 import unittest
 
 import browser
 from browser import TAB_ORDER, ExercisePage, poll
-from exercise_texts import read_texts
-from page_server import PageServer
+from page_test_case import PageTestCase
 
 # Places in pixels from the window's top left corner, as the desktop has them.
 PLACES = {
@@ -58,18 +56,7 @@ FONT_SIZE = "16px"
 TIMES_FACES = ("Times New Roman", "Liberation Serif", "Tinos")
 
 
-class WindowTestCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
-        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
-        cls.chromium = browser.Chromium().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
-
+class WindowTestCase(PageTestCase):
     def open(self):
         return ExercisePage(self.chromium.driver, self.server.url())
 
