@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <string>
@@ -17,6 +16,7 @@
 #include "exercise/layout.h"
 #include "ico_file.h"
 #include "layout_in_css.h"
+#include "save_file.h"
 
 namespace {
 
@@ -37,12 +37,6 @@ constexpr Icon kIcons[] = {
 };
 
 constexpr const char* kManifest = "relations-exercise.webmanifest";
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 QImage iconOf(const QImage& drawing, const Icon& icon, const QColor& background)
 {
@@ -97,10 +91,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QColor background(QString::fromStdString(web::toCssColour(exercise::kWindowBackColour)));
-    bool written = writeFile(args[2] + '/' + kManifest, manifest(args[3].toStdString()));
+    bool written = icon::saveFile(args[2] + '/' + kManifest, manifest(args[3].toStdString()));
     for (const Icon& icon : kIcons) {
         written = written
-            && writeFile(
+            && icon::saveFile(
                 args[2] + '/' + icon.file, icon::pngBytes(iconOf(drawing, icon, background)));
     }
     if (!written) {

@@ -3,18 +3,12 @@
 // and the ICO that the Windows resource embeds, so only the XPM is kept in git.
 #include <QCoreApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "ico_file.h"
+#include "save_file.h"
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 // The true-colour sizes of the ICO, after the drawing.
 constexpr int kTrueColourSides[] = {16, 48, 64, 256};
@@ -64,8 +58,8 @@ int main(int argc, char* argv[])
     for (const int side : kTrueColourSides)
         iconSizes.append(trueColour(drawn, side));
 
-    if (!writeFile(args[2], icon::pngBytes(drawn))
-        || !writeFile(args[3], icon::icoFile(iconSizes))) {
+    if (!icon::saveFile(args[2], icon::pngBytes(drawn))
+        || !icon::saveFile(args[3], icon::icoFile(iconSizes))) {
         err << "cannot write the icon files\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 pupil meets it: real page controls, used with real mouse clicks, key presses
 and touch taps, read back from the page and from the screen."""
 
+import contextlib
 import io
 import json
 import os
@@ -125,6 +126,20 @@ class Chromium:
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
                  deviceScaleFactor=2, mobile=True)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def as_desktop(self):
+        """The browser's own window again, which takes the mouse."""
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+
+    @contextlib.contextmanager
+    def phone(self):
+        """As a phone for the time of a with block."""
+        self.as_phone()
+        try:
+            yield
+        finally:
+            self.as_desktop()
 
     def requests(self):
         """Every request that pages made since the last call, from the

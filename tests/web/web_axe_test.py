@@ -37,13 +37,9 @@ class WebAxeTest(PageTestCase):
         self.assertEqual(self.violations(page), [])
 
     def test_on_a_phone(self):
-        self.chromium.as_phone()
-        try:
+        with self.chromium.phone():
             page = ExercisePage(self.chromium.driver, self.server.url())
             self.assertEqual(self.violations(page), [])
-        finally:
-            self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-            self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
 
 
 if __name__ == "__main__":

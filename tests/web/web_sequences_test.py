@@ -45,13 +45,13 @@ class WebSequencesTest(PageTestCase):
                     self.assertEqual(spoken, expected if click != "C" else "", where)
 
     def test_mouse_clicks(self):
-        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+        self.chromium.as_desktop()
         self.play(lambda page, control: page.click(control))
 
     def test_keys(self):
         from selenium.webdriver.common.keys import Keys
 
-        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+        self.chromium.as_desktop()
 
         def tab_and_space(page, control):
             # The first Tab of a newly opened page goes to the text box.
@@ -65,12 +65,8 @@ class WebSequencesTest(PageTestCase):
         self.play(tab_and_space)
 
     def test_touch_taps_on_a_phone(self):
-        self.chromium.as_phone()
-        try:
+        with self.chromium.phone():
             self.play(lambda page, control: page.tap(control))
-        finally:
-            self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-            self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
 
 
 if __name__ == "__main__":

@@ -122,8 +122,7 @@ class PhoneTest(WindowTestCase):
         self.page = self.open()
 
     def tearDown(self):
-        self.chromium.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-        self.chromium.cdp("Emulation.clearDeviceMetricsOverride")
+        self.chromium.as_desktop()
 
     def test_nothing_scrolls_sideways(self):
         widths = self.page.script("return [innerWidth, document.documentElement.scrollWidth,"

@@ -105,6 +105,32 @@ struct IconGroup {
 };
 #pragma pack(pop)
 
+// The program file, loaded as data, and its icon group: the lowest-numbered
+// one, which Windows shows as the program's icon.
+struct ProgramIcons {
+    ProgramIcons()
+        : file(LoadLibraryExW(
+            wide(program()), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+    {
+        HRSRC resource
+            = file ? FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)) : nullptr;
+        if (resource) {
+            group = static_cast<IconGroup*>(LockResource(LoadResource(file, resource)));
+        }
+    }
+    ~ProgramIcons()
+    {
+        if (file) {
+            FreeLibrary(file);
+        }
+    }
+    ProgramIcons(const ProgramIcons&) = delete;
+    ProgramIcons& operator=(const ProgramIcons&) = delete;
+
+    HMODULE file;
+    IconGroup* group = nullptr;
+};
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -234,12 +260,9 @@ void ProgramTest::versionRecordSaysTheVersion()
 // takes the 256-colour bitmap, whose AND mask makes the corners see-through.
 void ProgramTest::iconIsThe256ColourDrawingWithItsMask()
 {
-    HMODULE file = LoadLibraryExW(
-        wide(program()), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    QVERIFY(file);
-    HRSRC groupResource = FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
-    QVERIFY(groupResource);
-    auto* group = static_cast<IconGroup*>(LockResource(LoadResource(file, groupResource)));
+    const ProgramIcons icons;
+    HMODULE file = icons.file;
+    IconGroup* group = icons.group;
     QVERIFY(group && group->count >= 1);
     QCOMPARE(int(group->entries[0].width), 32);
     QCOMPARE(int(group->entries[0].height), 32);
@@ -278,7 +301,6 @@ void ProgramTest::iconIsThe256ColourDrawingWithItsMask()
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DestroyIcon(icon);
-    FreeLibrary(file);
     QCOMPARE(corner, RGB(255, 255, 255));
     QVERIFY(middle != RGB(255, 255, 255));
 }
@@ -298,12 +320,8 @@ void ProgramTest::iconHasTheSizeOfEachView_data()
 void ProgramTest::iconHasTheSizeOfEachView()
 {
     QFETCH(int, side);
-    HMODULE file = LoadLibraryExW(
-        wide(program()), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    QVERIFY(file);
-    HRSRC groupResource = FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
-    QVERIFY(groupResource);
-    auto* group = static_cast<IconGroup*>(LockResource(LoadResource(file, groupResource)));
+    const ProgramIcons icons;
+    IconGroup* group = icons.group;
     QVERIFY(group);
     const int chosen = LookupIconIdFromDirectoryEx(
         reinterpret_cast<PBYTE>(group), TRUE, side, side, LR_DEFAULTCOLOR);
@@ -312,7 +330,6 @@ void ProgramTest::iconHasTheSizeOfEachView()
         if (group->entries[i].id == chosen)
             chosenSide = group->entries[i].width == 0 ? 256 : group->entries[i].width;
     }
-    FreeLibrary(file);
     QCOMPARE(chosenSide, side);
 }
 
