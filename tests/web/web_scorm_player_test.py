@@ -184,13 +184,13 @@ class WebScormPlayerTest(unittest.TestCase):
         """The clicks, each a real mouse click, and after each the text that
         texts holds for it, where it is given; gives the texts shown."""
         shown = []
-        for step, click in enumerate(clicks):
+        for click in clicks:
             if click == "hide":
                 page.script("window.dispatchEvent("
                             "new PageTransitionEvent('pagehide', {persisted: true}))")
                 continue
             page.click(click_sequences.control_of(click))
-            expected = as_in_browser(texts[step]) if texts else None
+            expected = as_in_browser(texts[len(shown)]) if texts else None
             shown.append(poll(page.text, lambda text: text == expected or expected is None, 5))
         return shown
 
@@ -207,14 +207,16 @@ class WebScormPlayerTest(unittest.TestCase):
         return self.heard()
 
     def heard(self):
-        """Every call so far, once SETTLE has passed with no new one."""
+        """Every call so far, once SETTLE has passed with no new one, or
+        what there is after ten times SETTLE of a page that keeps calling."""
         calls = []
-        while True:
+        for _ in range(10):
             time.sleep(SETTLE)
             now = self.driver.execute_script("return window.scormCalls")
             if now == calls:
-                return calls
+                break
             calls = now
+        return calls
 
     def console(self):
         return [entry["message"] for entry in self.driver.get_log("browser")]
