@@ -145,6 +145,11 @@ void PageWindow::connectHandlers()
     }
 }
 
+void PageWindow::onProgress(ProgressHandler handler)
+{
+    progressed_ = handler;
+}
+
 void PageWindow::startExercise()
 {
     selection_.ResetSelection();
@@ -158,10 +163,13 @@ void PageWindow::judgeSelection()
         kindChosen[i] = kindButtons_[i]["checked"].as<bool>();
         exampleTicked[i] = exampleBoxes_[i]["checked"].as<bool>();
     }
-    const std::string verdict
-        = selection_.VerdictText(selection_.CheckAnswer(kindChosen, exampleTicked));
-    showText(verdict);
-    announcement_.announce(verdict);
+    const bool verdict = selection_.CheckAnswer(kindChosen, exampleTicked);
+    const std::string text = selection_.VerdictText(verdict);
+    showText(text);
+    announcement_.announce(text);
+    if (answered_.record(verdict, selection_) && progressed_) {
+        progressed_(answered_);
+    }
 }
 
 void PageWindow::clearAll()

@@ -11,6 +11,8 @@
 //   click of a kind, Option1(i)               -> judgeSelection(); i is not used
 //   click of an example, Check1(i)            -> judgeSelection(); i is not used
 //   click of "Изчисти", Command1              -> clearAll()
+// A right verdict for a kind that had none before is the pupil's progress,
+// which goes on to the handler given to onProgress(); "Изчисти" leaves it.
 // A click comes from the mouse, a touch, or Space on the focused control;
 // setting a state from code raises none, so clearing judges nothing.
 // Keys the browser would handle otherwise:
@@ -33,6 +35,9 @@ namespace web {
 class PageWindow {
 public:
     explicit PageWindow(const emscripten::val& form);
+
+    using ProgressHandler = void (*)(const exercise::KindsAnsweredRight& answered);
+    void onProgress(ProgressHandler handler);
 
 private:
     void buildControls(const emscripten::val& form);
@@ -59,6 +64,8 @@ private:
     VerdictAnnouncement announcement_;
 
     exercise::SelectionState selection_;
+    exercise::KindsAnsweredRight answered_;
+    ProgressHandler progressed_ = nullptr;
 };
 
 }  // namespace web

@@ -4,7 +4,9 @@ and stopped by the test. It sends what a strict school server sends: the
 page's files with their types, under a Content-Security-Policy that allows
 scripts and everything else from the page's own origin alone, and
 WebAssembly; it can also compress them with gzip, as most servers do. It
-records every path it was asked for."""
+can also answer 404 for some paths, as a host with no index for a folder
+does, and keep every file behind a login, as a learning management system
+does. It records every path it was asked for."""
 
 import functools
 import gzip
@@ -28,8 +30,11 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
     }
 
-    def __init__(self, *args, asked, compress, extra_files, policy, served, **kwargs):
+    def __init__(self, *args, asked, compress, extra_files, policy, served, missing, login,
+                 **kwargs):
         self._asked = asked
+        self._missing = missing
+        self._login = login
         self._policy = policy
         self._compress = compress
         self._extra_files = extra_files
@@ -47,6 +52,17 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         # tells by the file's contents too.
         del self.headers["If-Modified-Since"]
         path = self.path.split("?")[0]
+        if self._login and self._login not in self.headers.get("Cookie", ""):
+            # Where a learning management system sends a visitor without its
+            # session cookie: to its login page.
+            self.send_response(303)
+            self.send_header("Location", "/login")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path in self._missing:
+            self.send_error(404)
+            return
         if path in self._extra_files:
             self._send(self._extra_files[path].encode("utf-8"), "text/html; charset=utf-8")
             return
@@ -87,14 +103,17 @@ class _Server(http.server.ThreadingHTTPServer):
 class PageServer:
     """Serves folder; extra_files maps a path to HTML of the test's own, such
     as a page of another origin that embeds the exercise, which a school's
-    site sends under a policy of its own (policy None: none)."""
+    site sends under a policy of its own (policy None: none). Paths in
+    missing are answered with 404; with login (a cookie, "name=value"),
+    only a request that carries it is answered."""
 
-    def __init__(self, folder, compress=False, extra_files=None, policy=POLICY):
+    def __init__(self, folder, compress=False, extra_files=None, policy=POLICY, missing=(),
+                 login=None):
         self.asked = []
         self._served = [folder]
         handler = functools.partial(_Handler, asked=self.asked, compress=compress,
                                     extra_files=extra_files or {}, policy=policy,
-                                    served=self._served)
+                                    served=self._served, missing=set(missing), login=login)
         self._server = _Server(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 

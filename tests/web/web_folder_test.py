@@ -82,10 +82,10 @@ class WebFolderTest(unittest.TestCase):
     def test_worker_keeps_every_file_the_page_uses(self):
         worker = self.contents("sw.js").decode("utf-8")
         kept = json.loads(re.search(r"const files = (\[.*\]);", worker).group(1))
-        # The folder itself stands for the page; the licence and the worker
-        # are no part of the page.
-        self.assertEqual(sorted(kept), sorted(["./"] + [
-            name for name in FILES if name not in ("LiberationSerif-LICENSE.txt", "sw.js")]))
+        # The page by its name, which every host serves; the licence and
+        # the worker are no part of the page.
+        self.assertEqual(sorted(kept), [
+            name for name in FILES if name not in ("LiberationSerif-LICENSE.txt", "sw.js")])
 
     def test_zip_holds_the_folder(self):
         top = os.path.basename(self.folder)

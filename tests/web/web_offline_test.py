@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """The web edition without a network, installed, and opened from a disk, in
 headless Chromium: after one visit the page reloads and judges real clicks
-with the server gone; a new version's files take over on the next visit and
-the old version's cache is deleted; the manifest is the app's, its icons
-have their stated sizes, and Chromium finds the page installable; opened
+with the server gone, from its own address and from its folder's, also where
+the host has no index for the folder or one file cannot be fetched; a new
+version's files take over on the next visit and the old version's cache is
+deleted; the manifest is the app's, its icons have their stated sizes, and
+Chromium finds the page installable, also behind a login; opened
 from a file, inside an iframe of another origin, or where the browser blocks
 a site's storage (and so its service worker), the page shows the window and
 judges clicks, with no error.
@@ -66,24 +68,41 @@ class WebOfflineTest(unittest.TestCase):
         return [entry["message"] for entry in chromium.driver.get_log("browser")
                 if entry["level"] == "SEVERE" and "favicon.ico" not in entry["message"]]
 
-    def test_reloads_and_judges_with_the_server_gone(self):
+    def go_offline(self, chromium):
+        chromium.cdp("Network.enable")
+        chromium.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
+                     downloadThroughput=-1, uploadThroughput=-1)
+
+    def keep_and_reload_offline(self, missing=()):
+        """Visits the page served with the paths of missing answered by 404,
+        then, with the server gone, opens it from its own address and from
+        its folder's. Gives the addresses that the worker kept."""
         with browser.Chromium() as chromium:
-            with PageServer(FOLDER) as server:
+            with PageServer(FOLDER, missing=missing) as server:
                 page = self.visit(chromium, server)
-                url = server.url()
-                # One cache, of the page's own files alone.
                 kept = poll(lambda: page.script(KEPT), lambda urls: len(urls) > 1, WORKER_TIMEOUT)
-                expected = {server.origin + "/"} | {
-                    f"{server.origin}/{name}" for name in os.listdir(FOLDER)
-                    if name not in ("sw.js", "LiberationSerif-LICENSE.txt")}
-                self.assertEqual(set(kept), expected)
                 self.assertEqual(len(page.script(CACHES)), 1)
-            chromium.cdp("Network.enable")
-            chromium.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
-                         downloadThroughput=-1, uploadThroughput=-1)
-            page = ExercisePage(chromium.driver, url)
-            self.assertTrue(page.script(CONTROLLED))
-            self.assertJudges(page)
+                origin = server.origin
+            self.go_offline(chromium)
+            for path in ("index.html", ""):
+                with self.subTest(f"offline at /{path}"):
+                    page = ExercisePage(chromium.driver, f"{origin}/{path}")
+                    self.assertTrue(page.script(CONTROLLED))
+                    self.assertJudges(page)
+            return {url.removeprefix(origin + "/") for url in kept}
+
+    def test_reloads_and_judges_with_the_server_gone(self):
+        # One cache, of the page's own files alone, the page by its name.
+        expected = set(os.listdir(FOLDER)) - {"sw.js", "LiberationSerif-LICENSE.txt"}
+        self.assertEqual(self.keep_and_reload_offline(), expected)
+
+    def test_offline_where_the_host_has_no_index_for_the_folder(self):
+        self.assertIn("index.html", self.keep_and_reload_offline(missing=("/",)))
+
+    def test_a_file_that_cannot_be_fetched_leaves_the_rest_kept(self):
+        expected = set(os.listdir(FOLDER)) - {"sw.js", "LiberationSerif-LICENSE.txt"}
+        kept = self.keep_and_reload_offline(missing=("/icon-512.png",))
+        self.assertEqual(kept, expected - {"icon-512.png"})
 
     def test_new_version_takes_over_on_the_next_visit(self):
         with PageServer(FOLDER) as server, browser.Chromium() as chromium:
@@ -135,6 +154,19 @@ class WebOfflineTest(unittest.TestCase):
 
         with PageServer(FOLDER) as server, browser.Chromium() as chromium:
             self.visit(chromium, server)
+            errors = chromium.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+            self.assertEqual(errors, [])
+
+    def test_manifest_behind_a_login(self):
+        # A learning management system sends its files only to a visitor
+        # with its session cookie, the manifest too.
+        login = "session=pupil"
+        with PageServer(FOLDER, login=login) as server, browser.Chromium() as chromium:
+            chromium.cdp("Network.setCookie", name="session", value="pupil", url=server.origin)
+            self.visit(chromium, server)
+            manifest = chromium.cdp("Page.getAppManifest")
+            self.assertEqual(manifest["errors"], [])
+            self.assertEqual(json.loads(manifest["data"])["name"], "Видове релации в база данни")
             errors = chromium.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
             self.assertEqual(errors, [])
 

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "scorm_player.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/val.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "page_events.h"
+#include "scorm_session.h"
+
+// Reflect.apply(callee, target, list), with whatever it throws caught: a
+// player's API may throw, and a window of another origin throws when it is
+// read. Neither may end a handler of the page or reach the console. Gives
+// an array of the result, or an empty one when the call threw.
+using Handle = emscripten::EM_VAL;
+// clang-format off
+EM_JS(Handle, relations_try_apply, (Handle callee, Handle target, Handle list), {
+    try {
+        return Emval.toHandle(
+            [Reflect.apply(Emval.toValue(callee), Emval.toValue(target), Emval.toValue(list))]);
+    } catch (error) {
+        return Emval.toHandle([]);
+    }
+});
+// clang-format on
+
+namespace web {
+
+namespace {
+
+using emscripten::val;
+
+template <typename... Arguments> val arrayOf(const Arguments&... arguments)
+{
+    val list = val::array();
+    (list.call<void>("push", val(arguments)), ...);
+    return list;
+}
+
+std::optional<val> tryApply(const val& callee, const val& target, const val& list)
+{
+    const val result = val::take_ownership(
+        relations_try_apply(callee.as_handle(), target.as_handle(), list.as_handle()));
+    if (result["length"].as<int>() == 0) {
+        return std::nullopt;
+    }
+    return result[0];
+}
+
+std::optional<val> property(const val& object, const std::string& name)
+{
+    return tryApply(val::global("Reflect")["get"], val::undefined(), arrayOf(object, name));
+}
+
+bool isObject(const std::optional<val>& value)
+{
+    return value && !value->isNull() && value->typeOf().as<std::string>() == "object";
+}
+
+// The windows of a chain, however a page nests them, are few.
+constexpr int kLongestChain = 10;
+
+// The API on window or on one of its parents, nearest first.
+std::optional<val> apiAbove(val window)
+{
+    for (int step = 0; step < kLongestChain; ++step) {
+        const auto api = property(window, "API");
+        if (isObject(api)) {
+            return api;
+        }
+        const auto parent = property(window, "parent");
+        if (!isObject(parent) || parent->strictlyEquals(window)) {
+            break;
+        }
+        window = *parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<val> findApi()
+{
+    const val page = val::global();
+    if (auto api = apiAbove(page)) {
+        return api;
+    }
+    const auto top = property(page, "top");
+    const auto opener = isObject(top) ? property(*top, "opener") : std::nullopt;
+    return isObject(opener) ? apiAbove(*opener) : std::nullopt;
+}
+
+// The player's API object, each call made through tryApply and each result
+// read as a string, as players return "true" or true alike.
+class PlayerApi : public ScormApi {
+public:
+    explicit PlayerApi(val api)
+        : api_(std::move(api))
+    {
+    }
+
+    std::optional<std::string> call(
+        std::string_view function, std::initializer_list<std::string_view> arguments) override
+    {
+        const auto method = property(api_, std::string(function));
+        if (!method) {
+            return std::nullopt;
+        }
+        val list = val::array();
+        for (const std::string_view argument : arguments) {
+            list.call<void>("push", val(std::string(argument)));
+        }
+        const auto result = tryApply(*method, api_, list);
+        const auto text = result
+            ? tryApply(val::global("String"), val::undefined(), arrayOf(*result))
+            : std::nullopt;
+        if (!text) {
+            return std::nullopt;
+        }
+        return text->as<std::string>();
+    }
+
+private:
+    val api_;
+};
+
+}  // namespace
+
+void reportToScormPlayer(PageWindow& window)
+{
+    auto api = findApi();
+    if (!api) {
+        return;
+    }
+    // All of it lasts as long as the page. The time is the page's own clock
+    // in milliseconds (std::chrono's clocks would bring in the C library's
+    // error texts).
+    static const double started = emscripten_get_now();
+    static PlayerApi player(*api);
+    static ScormSession session(player);
+    window.onProgress([](const exercise::KindsAnsweredRight& answered) {
+        session.report(answered.percent(), answered.all());
+    });
+    listen(val::global(), "pagehide", [](const val&) {
+        const auto open
+            = static_cast<std::chrono::milliseconds::rep>(emscripten_get_now() - started);
+        session.finish(std::chrono::milliseconds(open));
+    });
+}
+
+}  // namespace web
