@@ -20,15 +20,15 @@ own folders. Exits with the command's status; 77, which CTest reports as
 skipped, where Xvfb, the bus or a service is missing; 70 where the command
 passed and the cleanup failed."""
 
-import ctypes
 import os
-import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+import leftovers
+import servers
 
 SKIPPED = 77
 CLEANUP_FAILED = 70
@@ -58,28 +58,6 @@ TOOLKIT_SETTINGS = {
     "GIO_USE_VFS": "local",
 }
 
-# The Debian package that brings each service a guest may offer.
-SERVICE_PACKAGES = {"org.a11y.Bus": "at-spi2-core"}
-
-BUS_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "session-bus.conf")
-START_TIMEOUT = 20
-# How long the processes left have to end on SIGTERM, then on SIGKILL.
-TERM_PATIENCE = 3
-KILL_PATIENCE = 5
-
-
-class Missing(Exception):
-    """A tool or service of the machine that the guest needs is not there."""
-
-
-def become_subreaper():
-    """Processes that leave their parent, as daemons do, stay below this one,
-    so that they can be found and ended."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    pr_set_child_subreaper = 36
-    if libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0) != 0:
-        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
-
 
 def points_at_outer_session(name):
     return name in OUTER_SESSION or name.startswith(OUTER_SESSION_PREFIXES)
@@ -94,208 +72,9 @@ def noexec_problem(folder):
     return None
 
 
-def _children():
-    """Every living process's children, by parent."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
-                stat = file.read()
-        except OSError:
-            continue
-        # The command's name, in parentheses, may hold spaces and parentheses.
-        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
-        if state not in "ZX":
-            children.setdefault(int(parent), []).append(int(entry))
-    return children
-
-
-def descendants(root=None):
-    """The living processes below ROOT (this one), parents before children."""
-    children = _children()
-    found, pending = [], [root or os.getpid()]
-    while pending:
-        for child in children.get(pending.pop(0), []):
-            found.append(child)
-            pending.append(child)
-    return found
-
-
-def command_line(pid):
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as file:
-            words = file.read().split(b"\0")
-    except OSError:
-        return "?"
-    return b" ".join(word for word in words if word).decode(errors="replace") or "?"
-
-
-def _reap():
-    """Collects the exit status of every child that has ended."""
-    while True:
-        try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return
-        if pid == 0:
-            return
-
-
-def end_processes(pids=None):
-    """Ends PIDS (by default every process below this one, and whatever they
-    start meanwhile): SIGTERM, then SIGKILL to those still there after
-    TERM_PATIENCE seconds. Returns those that outlived SIGKILL too."""
-    chosen = set(pids) if pids is not None else None
-    started = time.monotonic()
-    sent = set()
-    while True:
-        _reap()
-        alive = [pid for pid in descendants() if chosen is None or pid in chosen]
-        waited = time.monotonic() - started
-        if not alive or waited > TERM_PATIENCE + KILL_PATIENCE:
-            return alive
-        kind = signal.SIGTERM if waited < TERM_PATIENCE else signal.SIGKILL
-        for pid in alive:
-            if (pid, kind) not in sent:
-                sent.add((pid, kind))
-                try:
-                    os.kill(pid, kind)
-                except ProcessLookupError:
-                    pass
-        time.sleep(0.02)
-
-
-def mounts_under(folder):
-    """The mounts at or under FOLDER, deepest first, as (path, file system type)."""
-    folder = os.path.realpath(folder)
-    found = []
-    with open("/proc/self/mountinfo", encoding="utf-8") as file:
-        for line in file:
-            fields = line.split()
-            path = re.sub(r"\\([0-7]{3})", lambda octal: chr(int(octal.group(1), 8)), fields[4])
-            if path == folder or path.startswith(folder + "/"):
-                found.append((path, fields[fields.index("-") + 1]))
-    return sorted(found, key=lambda mount: -len(mount[0]))
-
-
-def unmount(path, kind):
-    """Undoes the mount at PATH, lazily; returns why it could not, or None."""
-    tools = [["fusermount3", "-u", "-z"], ["fusermount", "-u", "-z"]] if kind.startswith("fuse") else []
-    tools.append(["umount", "-l"])
-    reasons = []
-    for tool in tools:
-        if not shutil.which(tool[0]):
-            continue
-        done = subprocess.run([*tool, path], capture_output=True, text=True)
-        if done.returncode == 0:
-            return None
-        reasons.append(done.stderr.strip() or f"{tool[0]} failed")
-    if not reasons:
-        return "neither fusermount3 (Debian package fuse3) nor umount is here"
-    return "; ".join(reasons)
-
-
-def end_mounts(folder, say):
-    """Undoes every mount under FOLDER; returns the failures."""
-    failures = []
-    for path, kind in mounts_under(folder):
-        reason = unmount(path, kind)
-        if reason:
-            failures.append(f"{path} ({kind}) is still mounted: {reason}")
-        else:
-            say(f"unmounted {path} ({kind}), which a program it started left behind")
-    return failures
-
-
-def wait_for_line(process, stream, what, log):
-    """The first line that PROCESS writes to STREAM, its end of a pipe; WHAT
-    is named, with its LOG, where it ends or falls silent first."""
-    deadline = time.monotonic() + START_TIMEOUT
-    line = b""
-    os.set_blocking(stream, False)
-    while not line.endswith(b"\n"):
-        try:
-            chunk = os.read(stream, 256)
-        except BlockingIOError:
-            chunk = None
-        if chunk:
-            line += chunk
-        elif chunk == b"" or process.poll() is not None or time.monotonic() > deadline:
-            with open(log, encoding="utf-8", errors="replace") as file:
-                raise RuntimeError(f"{what} did not start:\n{file.read()}")
-        else:
-            time.sleep(0.02)
-    os.close(stream)
-    return line.decode().strip()
-
-
-def start_xvfb(folder, environment):
-    """An Xvfb on whichever display is free; returns it and its display."""
-    if not shutil.which("Xvfb"):
-        raise Missing("a real X server needs the Debian package xvfb")
-    readable, writable = os.pipe()
-    with open(os.path.join(folder, "xvfb.log"), "wb") as log:
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writable), "-nolisten", "tcp", "-screen", "0",
-             "1024x768x24"],
-            stdout=log, stderr=log, pass_fds=[writable], env=environment, cwd=folder)
-    os.close(writable)
-    return server, ":" + wait_for_line(server, readable, "Xvfb", log.name)
-
-
-def service_file(name, environment):
-    """The machine's own D-Bus service file of NAME."""
-    data_dirs = environment.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
-    for data_dir in data_dirs.split(":"):
-        path = os.path.join(data_dir, "dbus-1", "services", name + ".service")
-        if os.path.isfile(path):
-            return path
-    package = SERVICE_PACKAGES.get(name)
-    raise Missing(f"the session bus service {name} is missing"
-                  + (f": install the Debian package {package}" if package else ""))
-
-
-def start_bus(folder, environment, services):
-    """A session bus of the project's own configuration offering only SERVICES,
-    which it starts; returns it and its address."""
-    if not shutil.which("dbus-daemon"):
-        raise Missing("a session bus needs the Debian package dbus-daemon")
-    bus_folder = os.path.join(folder, "bus")
-    os.makedirs(os.path.join(bus_folder, "services"))
-    for name in services:
-        shutil.copy(service_file(name, environment), os.path.join(bus_folder, "services"))
-    configuration = shutil.copy(BUS_CONFIGURATION, bus_folder)
-    readable, writable = os.pipe()
-    # Its messages (services it starts, limits it may not raise) go to a log
-    # of its own, shown when it does not start.
-    with open(os.path.join(bus_folder, "log"), "wb") as log:
-        bus = subprocess.Popen(
-            ["dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + configuration,
-             "--print-address=" + str(writable)],
-            pass_fds=[writable], env=environment, cwd=folder, stdin=subprocess.DEVNULL,
-            stdout=log, stderr=log)
-    os.close(writable)
-    address = wait_for_line(bus, readable, "the session bus", log.name)
-    # Started at once, as a desktop session starts them: clients such as Qt's
-    # AT-SPI bridge look for a service that runs, not one that could.
-    for name in services:
-        started = subprocess.run(
-            ["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName",
-             "string:" + name, "uint32:0"], capture_output=True, text=True, env=environment)
-        if started.returncode != 0:
-            raise RuntimeError(f"{name} did not start on the session bus: {started.stderr}")
-    return bus, address
-
-
 def make_folders(base):
     """The guest's folder in BASE, with a home, XDG folders, a run-time folder
     and a temporary folder in it; returns it and the variables that name them."""
-    problem = noexec_problem(base)
-    if problem:
-        raise Missing(problem)
     folder = tempfile.mkdtemp(prefix="relations-", dir=base)
     home = os.path.join(folder, "home")
     places = {
@@ -371,11 +150,12 @@ def run_guest(display, services, command, folder, environment, say):
         if display:
             if not (outer.get("RELATIONS_GUEST_DISPLAY")
                     and outer.get("RELATIONS_GUEST_DISPLAY") == outer.get("DISPLAY")):
-                _, environment["DISPLAY"] = start_xvfb(folder, environment)
+                _, environment["DISPLAY"] = servers.start_xvfb(folder, environment)
             environment["RELATIONS_GUEST_DISPLAY"] = environment["DISPLAY"]
         if services:
-            _, environment["DBUS_SESSION_BUS_ADDRESS"] = start_bus(folder, environment, services)
-    except Missing as missing:
+            _, environment["DBUS_SESSION_BUS_ADDRESS"] = servers.start_bus(folder, environment,
+                                                                           services)
+    except servers.Missing as missing:
         print("skipped: " + str(missing), file=sys.stderr)
         return SKIPPED
     except RuntimeError as error:
@@ -392,21 +172,21 @@ def main(arguments):
     def say(message):
         print("guest: " + message, file=sys.stderr)
 
-    try:
-        folder, places = make_folders(base)
-    except (Missing, OSError) as error:
-        say(str(error))
+    problem = noexec_problem(base)
+    if problem:
+        say(problem)
         return 1
-    become_subreaper()
+    folder, places = make_folders(base)
+    leftovers.become_subreaper()
     status = 1
     try:
         status = run_guest(display, services, command, folder,
                            guest_environment(outer, folder, places), say)
     finally:
-        failures = [f"process {pid} ({command_line(pid)}) did not end"
-                    for pid in end_processes()]
-        failures += end_mounts(folder, say)
-        if not mounts_under(folder):
+        failures = [f"process {pid} ({leftovers.command_line(pid)}) did not end"
+                    for pid in leftovers.end_processes()]
+        failures += leftovers.end_mounts(folder, say)
+        if not leftovers.mounts_under(folder):
             shutil.rmtree(folder, onerror=lambda _, path, error: failures.append(
                 f"cannot remove {path}: {error[1]}"))
     for failure in failures:
