@@ -34,7 +34,8 @@ def run(suites, reports):
     parallel = str(len(os.sched_getaffinity(0)))
     with MaintainerDesktop() as desktop:
         for name, folder in suites:
-            print(f"== The {name} tests, on a maintainer's desktop stood up for them", flush=True)
+            print(f"== {name}: the tests in {folder}, on a maintainer's desktop stood up for them",
+                  flush=True)
             desktop.run(["ctest", "--test-dir", folder, "--output-on-failure",
                          "--parallel", parallel, "-LE", "soak",
                          "--output-junit", os.path.join(reports, name + ".xml")])
