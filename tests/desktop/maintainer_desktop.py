@@ -277,19 +277,24 @@ class MaintainerDesktop:
         bus, while it runs: a test's own private bus would hide it from the
         desktop's, and the service may be gone by the end. Those of another
         desktop stood up below this one (by its test) are that one's."""
-        services = desktop_services(servers.SERVICE_PACKAGES)
-        seen = set()
+        self._services = desktop_services(servers.SERVICE_PACKAGES)
+        self._services_seen = set()
 
         def watch():
             while not self._closing.wait(0.25):
-                for pid in leftovers.descendants():
-                    program = leftovers.command_line(pid).split(" ")[0]
-                    if program in services and (pid, program) not in seen:
-                        seen.add((pid, program))
-                        if desktop_of(pid) in (self.folder, None):
-                            self._note(f"a desktop service was started: {pid} ({program})")
+                self._note_services()
 
         threading.Thread(target=watch, daemon=True).start()
+
+    def _note_services(self):
+        for pid in leftovers.descendants():
+            program = leftovers.command_line(pid).split(" ")[0]
+            with self._lock:
+                if program not in self._services or (pid, program) in self._services_seen:
+                    continue
+                self._services_seen.add((pid, program))
+            if desktop_of(pid) in (self.folder, None):
+                self._note(f"a desktop service was started: {pid} ({program})")
 
     def _start_orca(self):
         """A stand-in for the maintainer's Orca: a process by that name that
@@ -307,6 +312,7 @@ class MaintainerDesktop:
         """What the commands touched; ends what they left running."""
         # The bus and the servers have a moment to tell of the last clients.
         time.sleep(0.2)
+        self._note_services()
         # Mounts first: a FUSE file system goes with the process that serves it.
         mounts = leftovers.mounts_under(self.folder)
         if mounts:

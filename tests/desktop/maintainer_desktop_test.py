@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 """The stood-up maintainer's desktop catches what a test could do to a real
 one, each a command run from its terminal: a window on its display, a client
-of its session bus or of its speech server, a portal started with its mount,
-or started on a bus of the test's own, a process left running, its Orca
-stopped, a file written to HOME; and finds
-nothing where the command touches only ~/.cache/, or runs as a guest
-(tests/guest/guest.py) that does all of that in a session of its own."""
+of its session bus or of its speech server, a portal's service started on
+its bus or on a bus of the command's own, the document portal's mount (where
+the machine has FUSE), a process left running, its Orca stopped, a file
+written to HOME; and finds nothing where the command touches only ~/.cache/,
+or runs as a guest (tests/guest/guest.py) that does all of that in a session
+of its own."""
 
 import os
 import shutil
@@ -22,6 +23,10 @@ WITH_XVFB = os.path.join(TESTS, "with_xvfb")
 DOCUMENT_PORTAL = ["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Documents",
                    "--object-path", "/org/freedesktop/portal/documents",
                    "--method", "org.freedesktop.portal.Documents.GetMountPoint"]
+PERMISSION_STORE = ["gdbus", "call", "--session", "--dest",
+                    "org.freedesktop.impl.portal.PermissionStore",
+                    "--object-path", "/org/freedesktop/impl/portal/PermissionStore",
+                    "--method", "org.freedesktop.impl.portal.PermissionStore.List", "devices"]
 SPEAK = ["/usr/bin/python3", "-c", "import os, socket; socket.socket(socket.AF_UNIX)"
          ".connect(os.environ['SPEECHD_ADDRESS'].split(':', 1)[1])"]
 A_WINDOW = ["xmessage", "-timeout", "1", "a window of a test"]
@@ -46,13 +51,14 @@ CASES = [
                                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                                          "org.freedesktop.DBus.ListNames"],
      ["a client connected to the desktop's session bus"]),
-    ("its document portal", lambda desktop: DOCUMENT_PORTAL,
-     ["still running after", "xdg-document-portal"]
-     + (["mounted under the desktop's folders", "/doc (fuse"] if HAS_FUSE else [])),
-    ("a portal on a bus of the machine's standard configuration",
+    ("a portal's store on its session bus", lambda desktop: PERMISSION_STORE,
+     ["a desktop service was started", "still running after", "xdg-permission-store"]),
+    ("a portal's store on a bus of the machine's standard configuration",
      lambda desktop: ["dbus-run-session", "--", "sh", "-c",
-                      " ".join(DOCUMENT_PORTAL) + " && sleep 1"],
-     ["a desktop service was started", "xdg-document-portal"]),
+                      " ".join(PERMISSION_STORE) + " && sleep 1"],
+     ["a desktop service was started", "xdg-permission-store"]),
+    ("its document portal, which mounts a file system", lambda desktop: DOCUMENT_PORTAL,
+     ["xdg-document-portal", "mounted under the desktop's folders", "/doc (fuse"]),
     ("its speech server", lambda desktop: SPEAK, ["desktop's SPEECHD_ADDRESS server"]),
     ("its Orca stopped", lambda desktop: ["kill", str(desktop.orca.pid)],
      ["the maintainer's Orca was stopped"]),
@@ -68,10 +74,11 @@ CASES = [
 
 class MaintainerDesktopTest(unittest.TestCase):
     def test_finds_what_a_command_touched(self):
-        if not HAS_FUSE:
-            print("Note: no FUSE here (/dev/fuse, fusermount3 of the Debian package fuse3):"
-                  " the document portal cannot mount, so its mount is not looked for.")
         for name, command, expected in CASES:
+            if "/doc (fuse" in expected and not HAS_FUSE:
+                print(f"Not tried: {name}; this machine has no FUSE (/dev/fuse, and"
+                      " fusermount3 of the Debian package fuse3), so no portal can mount.")
+                continue
             with self.subTest(name), MaintainerDesktop() as desktop:
                 status = desktop.run(command(desktop), stdout=subprocess.DEVNULL)
                 touched = "\n".join(desktop.findings())
