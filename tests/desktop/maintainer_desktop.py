@@ -13,6 +13,7 @@ left running, its Orca gone, a mount under its run-time folder, anything new
 or changed in HOME outside ~/.cache/."""
 
 import glob
+import importlib.util
 import os
 import selectors
 import shutil
@@ -164,34 +165,37 @@ class MaintainerDesktop:
             self.touched.append(finding)
 
     def _record_windows(self):
-        """xev on the root window, told of every window mapped there; a probe
-        window of its own shows that it listens."""
+        """xev on the root window, told of every window mapped there. A probe
+        window of its own, mapped until xev tells of it, shows that it
+        listens; it stays, so that no later window takes its number."""
         recorder = self._start(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        mapped = threading.Event()
+        self._maps = []
 
         def read():
-            probed = False
             for line in recorder.stdout:
-                if "MapNotify" not in line:
-                    continue
-                window = next(recorder.stdout, "").split("window ")[-1].split(",")[0]
-                if not probed:
-                    probed = True
-                    mapped.set()
-                    continue
-                self._note(f"a window was mapped on the desktop's display: {window} "
-                           + self._window_name(window))
+                if "MapNotify" in line:
+                    window = next(recorder.stdout, "").split("window ")[-1].split(",")[0]
+                    name = self._window_name(window)
+                    with self._lock:
+                        self._maps.append((int(window, 16), name))
 
         threading.Thread(target=read, daemon=True).start()
-        while not mapped.is_set():
-            probe = subprocess.Popen(["xev", "-name", "relations-probe"], env=self.environment,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            mapped.wait(1)
-            probe.kill()
-            probe.wait()
-            if recorder.poll() is not None:
-                raise RuntimeError("the window recorder (xev) did not start")
+        self._start(["xev", "-name", "relations-probe", "-geometry", "1x1"],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^relations-probe$"],
+                               env=self.environment, capture_output=True, text=True,
+                               timeout=START_TIMEOUT)
+        self._probe = int(found.stdout.split()[0])
+        for _ in range(START_TIMEOUT * 4):
+            with self._lock:
+                if any(window == self._probe for window, _ in self._maps):
+                    return
+            for action in ("windowunmap", "windowmap"):
+                subprocess.run(["xdotool", action, "--sync", str(self._probe)],
+                               env=self.environment, check=True)
+            time.sleep(0.25)
+        raise RuntimeError("the window recorder (xev) saw no window mapped")
 
     def _window_name(self, window):
         """The class and the title of WINDOW, where it is still there."""
@@ -212,6 +216,8 @@ class MaintainerDesktop:
                 pass_fds=[writable], stdout=log, stderr=log)
         os.close(writable)
         address = servers.wait_for_line(bus, readable, "the desktop's session bus", log.name)
+        if importlib.util.find_spec("gi") is None:
+            raise servers.Missing("watching the desktop's bus needs the Debian package python3-gi")
         self.environment["DBUS_SESSION_BUS_ADDRESS"] = address
         ready = threading.Event()
         threading.Thread(target=self._watch_bus, args=(address, ready), daemon=True).start()
@@ -313,6 +319,11 @@ class MaintainerDesktop:
         # The bus and the servers have a moment to tell of the last clients.
         time.sleep(0.2)
         self._note_services()
+        with self._lock:
+            for window, name in self._maps:
+                if window != self._probe:
+                    self.touched.append(f"a window was mapped on the desktop's display:"
+                                        f" {window:#x} {name}")
         # Mounts first: a FUSE file system goes with the process that serves it.
         mounts = leftovers.mounts_under(self.folder)
         if mounts:

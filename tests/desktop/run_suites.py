@@ -14,7 +14,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from maintainer_desktop import MaintainerDesktop, guest
+from maintainer_desktop import MaintainerDesktop, guest, servers
 
 DESKTOP_TEST = "maintainer_desktop"
 
@@ -56,7 +56,11 @@ def main(arguments):
         print("Note: this machine has no FUSE (/dev/fuse): a desktop's document portal"
               " cannot mount here, so no test can leave its mount behind.", flush=True)
     with tempfile.TemporaryDirectory() as reports:
-        touched, cleanup_failures = run(suites, reports)
+        try:
+            touched, cleanup_failures = run(suites, reports)
+        except (RuntimeError, servers.Missing) as error:
+            print(f"The desktop for the tests did not start: {error}", file=sys.stderr)
+            return 1
         counted = {"passed": [], "failed": [], "skipped": []}
         for name, _ in suites:
             report = os.path.join(reports, name + ".xml")
