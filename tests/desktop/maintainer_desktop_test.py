@@ -15,7 +15,9 @@ import subprocess
 import sys
 import unittest
 
-from maintainer_desktop import MaintainerDesktop
+# Nothing is written into the source tree, compiled modules included.
+sys.dont_write_bytecode = True
+from maintainer_desktop import MaintainerDesktop  # noqa: E402
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GUEST = os.path.join(TESTS, "guest", "guest.py")

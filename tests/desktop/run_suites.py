@@ -14,7 +14,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from maintainer_desktop import MaintainerDesktop, guest, servers
+# Nothing is written into the source tree, compiled modules included.
+sys.dont_write_bytecode = True
+from maintainer_desktop import MaintainerDesktop, guest, servers  # noqa: E402
 
 DESKTOP_TEST = "maintainer_desktop"
 

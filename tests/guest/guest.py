@@ -27,8 +27,10 @@ import subprocess
 import sys
 import tempfile
 
-import leftovers
-import servers
+# Nothing is written into the source tree, compiled modules included.
+sys.dont_write_bytecode = True
+import leftovers  # noqa: E402
+import servers  # noqa: E402
 
 SKIPPED = 77
 CLEANUP_FAILED = 70
