@@ -93,6 +93,11 @@ class Chromium:
             "--window-size=%d,%d" % self.WINDOW_SIZE,
             "--window-position=0,0",
             "--force-device-scale-factor=1",
+            # Nothing of a desktop session's services: no keyring, and no
+            # portal where a switch keeps Chromium from looking for one.
+            "--password-store=basic",
+            "--disable-features=XdgFileTransferPortal,DbusSecretPortal,UsePortalAccentColor,"
+            "WebNotificationPortalFallback,LinuxXdgPrintPortal,GlobalShortcutsPortal",
             *self._arguments,
         ):
             options.add_argument(argument)

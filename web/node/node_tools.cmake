@@ -1,15 +1,21 @@
 # SPDX-License-Identifier: MIT
 # The Node.js tools of the web build and its tests, exactly as package-lock.json
-# pins them, installed from the npm registry by "npm ci" into the build folder
-# (npm keeps its own cache of the downloads): the build's own, which
-# package.json names as dependencies, and where the tests are built the
-# tests' too, its devDependencies. Sets RELATIONS_NODE_MODULES, the folder
-# they land in, brought up to date by the target relations-node-tools.
+# pins them, installed from the npm registry by "npm ci" into the build folder:
+# the build's own, which package.json names as dependencies, and where the
+# tests are built the tests' too, its devDependencies. npm keeps its cache of
+# the downloads in the project's own cache folder
+# (~/.cache/relations-exercise/npm), not in ~/.npm. Sets RELATIONS_NODE_MODULES,
+# the folder they land in, brought up to date by the target relations-node-tools.
 find_program(RELATIONS_NPM npm NO_CMAKE_FIND_ROOT_PATH)
 if(NOT RELATIONS_NPM)
     message(FATAL_ERROR "npm is missing: install nodejs and npm")
 endif()
 
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(relations_npm_cache $ENV{XDG_CACHE_HOME}/relations-exercise/npm)
+else()
+    set(relations_npm_cache $ENV{HOME}/.cache/relations-exercise/npm)
+endif()
 set(relations_node_dir ${CMAKE_BINARY_DIR}/node-tools)
 set(RELATIONS_NODE_MODULES ${relations_node_dir}/node_modules)
 set(relations_node_sources ${CMAKE_CURRENT_LIST_DIR}/package.json
@@ -25,7 +31,7 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E make_directory ${relations_node_dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${relations_node_sources} ${relations_node_dir}
     COMMAND ${RELATIONS_NPM} ci ${relations_node_omit} --ignore-scripts --no-audit --no-fund
-        --loglevel=error
+        --loglevel=error --cache ${relations_npm_cache}
     WORKING_DIRECTORY ${relations_node_dir}
     DEPENDS ${relations_node_sources}
     COMMENT "Installing the pinned Node.js tools (npm ci)"
