@@ -536,7 +536,10 @@ class ExercisePage:
         self.browser.press(*keys)
 
     def screenshot(self):
-        """The screen of the page's frame, in its own CSS pixels."""
+        """The screen of the page's frame, in its own CSS pixels, once the
+        page has drawn itself in its font."""
+        self.script("return document.fonts.ready.then(() => new Promise((drawn) =>"
+                    " requestAnimationFrame(() => requestAnimationFrame(drawn))))")
         picture = self.browser.screenshot()
         x, y = self.browser.frame_offset
         return picture.crop((x, y, picture.width, picture.height)) if (x, y) != (0, 0) else picture
