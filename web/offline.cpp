@@ -40,9 +40,13 @@ void keepForOffline()
         return;
     }
     linkManifest(page["document"]);
-    // A page that is not secure (http other than on the machine itself) has no workers.
-    const val workers = page["navigator"]["serviceWorker"];
-    if (!page["isSecureContext"].as<bool>() || workers.isUndefined()) {
+    // A page that is not secure (http other than on the machine itself) has
+    // no workers; where the pupil's browser blocks the site's storage, and
+    // with it its cookies, it refuses one and says so on the console.
+    const val navigator = page["navigator"];
+    const val workers = navigator["serviceWorker"];
+    if (!page["isSecureContext"].as<bool>() || workers.isUndefined()
+        || !navigator["cookieEnabled"].as<bool>()) {
         return;
     }
     // Once the page has everything it needs, so that the worker's downloads

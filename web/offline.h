@@ -9,8 +9,8 @@ namespace web {
 // Links the manifest and registers the worker where both can work: a page of
 // an origin of its own, served over http or https. Opened from a file or in a
 // sandboxed frame the page asks for neither, which the browser would refuse
-// with an error on the console, and works just the same; where the browser
-// forbids workers, nothing is reported.
+// with an error on the console, and works just the same; nor for a worker
+// where the browser forbids workers or blocks the site's storage.
 void keepForOffline();
 
 }  // namespace web

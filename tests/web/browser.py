@@ -117,8 +117,9 @@ class Browser:
     awaited), click_at(x, y) and tap_at(x, y) at a point of the window's
     page, press(*keys) (xdotool's names: "Tab", "shift+Tab", "space"),
     screenshot(), narrow(width, height) (a phone's width for the pages
-    opened within it), enter_frame(id) and leave_frame(), console() (what
-    the engine logged, where it tells)."""
+    opened within it), enter_frame(id) and leave_frame(), new_tab() (the
+    page closed, and a new tab in its place), console() (what the engine
+    logged, where it tells)."""
 
     # The X window class of the browser's window, for xdotool.
     window_class = ""
@@ -244,6 +245,15 @@ class _WebDriverBrowser(Browser):
 
     def leave_frame(self):
         self.driver.switch_to.default_content()
+        self.frame_offset = (0, 0)
+
+    def new_tab(self):
+        old = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        new = self.driver.current_window_handle
+        self.driver.switch_to.window(old)
+        self.driver.close()
+        self.driver.switch_to.window(new)
         self.frame_offset = (0, 0)
 
 
@@ -457,6 +467,12 @@ class Firefox(Browser):
 
     def leave_frame(self):
         self._context, self.frame_offset = self._top, (0, 0)
+
+    def new_tab(self):
+        new = self._bidi.command("browsingContext.create", type="tab")["context"]
+        self._bidi.command("browsingContext.close", context=self._top)
+        self._top = self._context = new
+        self.frame_offset = (0, 0)
 
     def console(self):
         # What was logged before this round trip has arrived with it.
