@@ -264,7 +264,11 @@ class Chromium(_WebDriverBrowser):
     def __enter__(self):
         from selenium import webdriver
 
-        launched, address = launch.start_chromedriver(self.environment)
+        environment = dict(self.environment)
+        if self.accessibility:
+            # On the accessibility bus even without a screen reader.
+            environment["ACCESSIBILITY_ENABLED"] = "1"
+        launched, address = launch.start_chromedriver(environment)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
         extra = ["--force-renderer-accessibility"] if self.accessibility else []
