@@ -13,8 +13,7 @@ and without the font. Printed beside the figures of the canvas edition (Qt
 for WebAssembly) that this edition replaced, measured the same way in
 Chromium before it was retired.
 
-Run on an X server and a session bus of its own (bench/run-web starts it
-under tests/with_xvfb and tests/with_accessibility_bus).
+Run on an X server of its own (bench/run-web starts it under tests/with_xvfb).
 
 usage: load_bench.py LOADS PAGE_FOLDER"""
 

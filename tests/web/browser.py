@@ -132,6 +132,8 @@ class Browser:
         self.javascript = javascript
         self.block_storage = block_storage
         self.environment = dict(environment or {})
+        if accessibility:
+            self.environment["AT_SPI_BUS_ADDRESS"] = launch.accessibility_bus()
         # Where the frame that scripts run in stands in the window's page.
         self.frame_offset = (0, 0)
 
@@ -264,10 +266,10 @@ class Chromium(_WebDriverBrowser):
     def __enter__(self):
         from selenium import webdriver
 
-        environment = dict(self.environment)
+        environment = self.environment
         if self.accessibility:
             # On the accessibility bus even without a screen reader.
-            environment["ACCESSIBILITY_ENABLED"] = "1"
+            environment = dict(environment, ACCESSIBILITY_ENABLED="1")
         launched, address = launch.start_chromedriver(environment)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")

@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The one place where the web tests start browsers and their drivers: each
 in a process group of its own, with a home, profile and config folders of
-its own in a temporary folder, on the caller's X server and session bus
-(tests/with_xvfb and a bus wrapper give every test its own), and ended by
-its group's id with whatever it started."""
+its own in a temporary folder, on the caller's X server (tests/with_xvfb
+gives every test its own), and ended by its group's id with whatever it
+started. No browser reaches a session bus, which would start desktop
+services for it; one that a screen reader is to read reaches the
+accessibility bus of the caller's session alone (tests/with_orca or
+tests/with_accessibility_bus start one)."""
 
 import os
 import re
@@ -39,6 +42,19 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def accessibility_bus():
+    """The address of the accessibility bus of the caller's session."""
+    try:
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+            capture_output=True, text=True, check=True, timeout=START_TIMEOUT)
+    except (OSError, subprocess.SubprocessError) as error:
+        raise StartError("no accessibility bus (Debian packages at-spi2-core and dbus-bin):"
+                         f" {error}") from error
+    return reply.stdout.strip()
+
+
 class Launched:
     """A process started in a group of its own, with a home folder of its own."""
 
@@ -52,6 +68,8 @@ class Launched:
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_STATE_HOME=os.path.join(self.home, "state"),
+                   # A bus that is not there.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.home, "no-bus"),
                    **(environment or {}))
         self._command = command(self.home) if callable(command) else command
         with open(self.log, "wb") as log:

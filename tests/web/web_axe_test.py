@@ -4,7 +4,7 @@ package-lock.json), finds nothing to report on the page in this run's
 engine: with every rule it runs by default, best practices included, on the
 page as it opens, after a verdict, and on a phone's width.
 
-usage: with_xvfb with_accessibility_bus web_axe_test.py
+usage: with_xvfb web_axe_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
 and RELATIONS_AXE the file axe.min.js)"""
 

@@ -9,7 +9,7 @@ or where the browser blocks a site's storage (and so its service worker),
 the page shows the window and judges clicks, with no error. Each test has a
 browser of its own, with a new profile.
 
-usage: with_xvfb with_accessibility_bus web_offline_test.py
+usage: with_xvfb web_offline_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder of
 version RELATIONS_WEB_VERSION, RELATIONS_WEB_NEXT_FOLDER that of version
 RELATIONS_WEB_NEXT_VERSION, and RELATIONS_TEXTS_HEADER

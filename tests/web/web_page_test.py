@@ -7,7 +7,7 @@ or opened from a file, works inside an iframe of another origin, as a
 school site or Moodle embeds it, and shows one line where JavaScript or
 WebAssembly is missing.
 
-usage: with_xvfb with_accessibility_bus web_page_test.py
+usage: with_xvfb web_page_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
 and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 

@@ -7,7 +7,7 @@ every click the text box holds exactly what the desktop's holds, and the
 live region holds the verdict for a screen reader, or nothing after
 "Изчисти".
 
-usage: with_xvfb with_accessibility_bus web_sequences_test.py
+usage: with_xvfb web_sequences_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
 and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 

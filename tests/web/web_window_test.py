@@ -8,7 +8,7 @@ with nothing to scroll sideways and nothing overlapping, all at full text
 size; and the keyboard, as real X key events: the Tab order, Space, Up and
 Down on the kinds, and Tab out of the page after "Изчисти".
 
-usage: with_xvfb with_accessibility_bus web_window_test.py
+usage: with_xvfb web_window_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
 and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
