@@ -100,6 +100,12 @@ def start(**options):
         raise SystemExit(1) from None
 
 
+def _picture(png):
+    from PIL import Image
+
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
 # Counts the page's keydowns, so that a test knows when the keys it sent
 # have arrived.
 _COUNT_KEYS = ("if (window.keysSeen === undefined) { window.keysSeen = 0;"
@@ -123,8 +129,6 @@ class Browser:
 
     # The X window class of the browser's window, for xdotool.
     window_class = ""
-    # Whether the engine takes finger taps.
-    takes_touch = True
 
     def __init__(self, accessibility=False, javascript=True, block_storage=False,
                  environment=None):
@@ -183,13 +187,9 @@ class Browser:
             "const r = frame.getBoundingClientRect();"
             "return [r.left + frame.clientLeft, r.top + frame.clientTop];", frame_id))
 
-    def screenshot_image(self, png):
-        from PIL import Image
-
-        return Image.open(io.BytesIO(png)).convert("RGB")
-
     @contextlib.contextmanager
     def narrow(self, width=320, height=640):
+        """A phone's width for the pages opened within the with block."""
         self._narrow(width, height)
         try:
             yield
@@ -207,9 +207,9 @@ class _WebDriverBrowser(Browser):
         try:
             self.driver = webdriver.Remote(command_executor=self._executor(address),
                                            options=options)
-        except BaseException as error:
+        except Exception as error:
             launched.end()
-            raise launch.StartError(launched.failure(self.package)) from error
+            raise launch.StartError(launched.failure(self.package, error)) from error
 
     def _executor(self, address):
         return address
@@ -236,7 +236,7 @@ class _WebDriverBrowser(Browser):
         actions.perform()
 
     def screenshot(self):
-        return self.screenshot_image(self.driver.get_screenshot_as_png())
+        return _picture(self.driver.get_screenshot_as_png())
 
     def enter_frame(self, frame_id):
         from selenium.webdriver.common.by import By
@@ -261,7 +261,8 @@ class _WebDriverBrowser(Browser):
 
 class Chromium(_WebDriverBrowser):
     window_class = "chromium"
-    package = "chromium-driver"
+    # What the driver starts, and its package.
+    package = "chromium"
 
     def __enter__(self):
         from selenium import webdriver
@@ -334,7 +335,7 @@ class WebKit(_WebDriverBrowser):
     left corner. It has no console to read."""
 
     window_class = "MiniBrowser"
-    package = "webkit2gtk-driver"
+    package = "libwebkit2gtk-4.1-0"
 
     def __enter__(self):
         from selenium.webdriver.webkitgtk.options import Options
@@ -376,7 +377,8 @@ class WebKit(_WebDriverBrowser):
         from selenium.webdriver.common.actions.action_builder import ActionBuilder
         from selenium.webdriver.common.actions.pointer_input import PointerInput
 
-        actions = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.driver, mouse=finger)
         actions.pointer_action.move_to_location(round(x), round(y)).pointer_down().pointer_up()
         actions.perform()
 
@@ -412,9 +414,9 @@ class Firefox(Browser):
             self._bidi.command("session.new", capabilities={})
             self._top = self._bidi.command("browsingContext.getTree")["contexts"][0]["context"]
             self._bidi.command("session.subscribe", events=["log.entryAdded"])
-        except BaseException as error:
+        except Exception as error:
             self._launched.end()
-            raise launch.StartError(self._launched.failure("firefox-esr")) from error
+            raise launch.StartError(self._launched.failure("firefox-esr", error)) from error
         self._context = self._top
         return self
 
@@ -456,7 +458,7 @@ class Firefox(Browser):
 
     def screenshot(self):
         shot = self._bidi.command("browsingContext.captureScreenshot", context=self._top)
-        return self.screenshot_image(base64.b64decode(shot["data"]))
+        return _picture(base64.b64decode(shot["data"]))
 
     def _narrow(self, width, height):
         self._bidi.command("browsingContext.setViewport", context=self._top,

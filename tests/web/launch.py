@@ -58,7 +58,7 @@ def accessibility_bus():
 class Launched:
     """A process started in a group of its own, with a home folder of its own."""
 
-    def __init__(self, prefix, command, environment=None, output=None):
+    def __init__(self, prefix, command, environment=None):
         self.home = tempfile.mkdtemp(prefix=f"relations-{prefix}-")
         for folder in ("config", "cache", "data", "state"):
             os.mkdir(os.path.join(self.home, folder))
@@ -75,7 +75,7 @@ class Launched:
         with open(self.log, "wb") as log:
             try:
                 self.process = subprocess.Popen(self._command, env=env, stdin=subprocess.DEVNULL,
-                                                stdout=output or log, stderr=log,
+                                                stdout=log, stderr=log,
                                                 start_new_session=True)
             except OSError:
                 shutil.rmtree(self.home, ignore_errors=True)
@@ -109,9 +109,12 @@ class Launched:
                 time.sleep(0.05)
         raise StartError(self.failure(package))
 
-    def failure(self, package):
-        last = self.log_text().strip().splitlines()[-1:] or ["nothing"]
-        return f"{self._command[0]} (Debian package {package}) did not start; its last words: {last[0]}"
+    def failure(self, package, error=None):
+        """One line: what did not start, its package, and the last it said."""
+        said = str(error).strip().splitlines()[:1] if error else []
+        said = said or self.log_text().strip().splitlines()[-1:] or ["nothing"]
+        return (f"{os.path.basename(self._command[0])} (Debian package {package}) did not start:"
+                f" {said[0]}")
 
     def end(self):
         """Ends the whole group, politely first; removes the home folder."""

@@ -13,6 +13,11 @@ and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import unittest
 
+try:
+    import pyatspi
+except ImportError:
+    pyatspi = None
+
 import browser
 from browser import ExercisePage, poll
 from page_test_case import PageTestCase
@@ -58,8 +63,6 @@ class WebAccessibleTreeTest(PageTestCase):
 
     def document(self, title):
         """The page's document, as the accessibility bus has it."""
-        import pyatspi
-
         def find():
             for application in pyatspi.Registry.getDesktop(0):
                 if application is None:
@@ -76,8 +79,6 @@ class WebAccessibleTreeTest(PageTestCase):
 
     def controls(self, document):
         """The objects a screen reader stops at, with their roles and names."""
-        import pyatspi
-
         roles = {pyatspi.ROLE_HEADING, pyatspi.ROLE_ENTRY, pyatspi.ROLE_RADIO_BUTTON,
                  pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON}
         return [part for part in descendants(document) if part.getRole() in roles]
@@ -92,8 +93,6 @@ class WebAccessibleTreeTest(PageTestCase):
         return [control.getState().contains(state) for control in controls]
 
     def test_controls_states_text_and_live_region(self):
-        import pyatspi
-
         page = ExercisePage(self.browser, self.server.url())
         document = self.document(page.script("return document.title"))
         texts = self.texts
@@ -122,7 +121,8 @@ class WebAccessibleTreeTest(PageTestCase):
                               lambda states: states == [False, False, True, True, False, False],
                               TREE_TIMEOUT),
                          [False, False, True, True, False, False])
-        self.assertEqual(poll(lambda: text_of(box), lambda text: text == right, TREE_TIMEOUT), right)
+        self.assertEqual(poll(lambda: text_of(box), lambda text: text == right, TREE_TIMEOUT),
+                         right)
         region = self.live_region(document)
         self.assertEqual(poll(lambda: text_of(region), lambda text: text == right, TREE_TIMEOUT),
                          right)
@@ -136,8 +136,6 @@ class WebAccessibleTreeTest(PageTestCase):
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    if pyatspi is None:
         raise SystemExit("the accessible tree's test needs the Debian package python3-pyatspi")
     unittest.main()
