@@ -552,6 +552,13 @@ class ExercisePage:
         """A real mouse click on the middle of the control's element, as a pupil clicks."""
         self.browser.click_at(*self.middle(name))
 
+    def click_right_end(self, name):
+        """A real mouse click near the right end of the control's element,
+        past the caption of a strip, where a strip takes the click too."""
+        left, top, width, height = self.rect(name)
+        x, y = self.browser.frame_offset
+        self.browser.click_at(x + left + width - 4, y + top + height / 2)
+
     def tap(self, name):
         """A finger's tap on the middle of the control's element."""
         self.browser.tap_at(*self.middle(name))

@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
 """The pupil click sequences that every edition plays (tests/click_sequences.txt),
-played on the page in this run's engine three ways: real mouse clicks at
-the desktop's width, the keyboard (Tab or Shift+Tab to the control, then
-Space, as real X key events), and finger taps on a phone 320 px wide. After
-every click the text box holds exactly what the desktop's holds, and the
-live region holds the verdict for a screen reader, or nothing after
-"Изчисти".
+played on the page in this run's engine four ways: real mouse clicks at
+the desktop's width, on the middle of each control and near its right end,
+the keyboard (Tab or Shift+Tab to the control, then Space, as real X key
+events), and finger taps on a phone 320 px wide. After every click the text
+box holds exactly what the desktop's holds, and the live region holds the
+verdict for a screen reader, or nothing after "Изчисти".
 
 usage: with_xvfb web_sequences_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
@@ -49,6 +49,9 @@ class WebSequencesTest(PageTestCase):
 
     def test_mouse_clicks(self):
         self.play(lambda page, control: page.click(control))
+
+    def test_mouse_clicks_at_the_right_ends(self):
+        self.play(lambda page, control: page.click_right_end(control))
 
     def test_keys(self):
         def tab_and_space(page, control):
