@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QColor background(QString::fromStdString(web::toCssColour(exercise::kWindowBackColour)));
-    bool written = icon::saveFile(args[2] + '/' + web::kManifestFile, manifest(args[3].toStdString()));
+    bool written
+        = icon::saveFile(args[2] + '/' + web::kManifestFile, manifest(args[3].toStdString()));
     for (const Icon& icon : kIcons) {
         written = written
             && icon::saveFile(
