@@ -6,21 +6,47 @@
 #include <string>
 
 #include "page_events.h"
+#include "web_app.h"
 
 namespace web {
 
 using emscripten::val;
 
+namespace {
+
+bool isServedPage(const val& page)
+{
+    const std::string protocol = page["location"]["protocol"].as<std::string>();
+    return (protocol == "http:" || protocol == "https:")
+        && page["origin"].as<std::string>() != "null";
+}
+
+void linkManifest(const val& document)
+{
+    val link = document.call<val>("createElement", val("link"));
+    link.set("rel", val("manifest"));
+    link.set("href", val(kManifestFile));
+    // A school's site may serve its files only to a pupil who is logged in.
+    link.call<void>("setAttribute", val("crossorigin"), val("use-credentials"));
+    document["head"].call<void>("append", link);
+}
+
+}  // namespace
+
 void keepForOffline()
 {
     const val page = val::global();
-    // A page of no origin of its own (a file, a sandboxed frame) would throw
-    // on reaching for the workers; one that is not secure has none.
-    if (!page["isSecureContext"].as<bool>() || page["origin"].as<std::string>() == "null") {
+    if (!isServedPage(page)) {
         return;
     }
-    const val workers = page["navigator"]["serviceWorker"];
-    if (workers.isUndefined()) {
+    linkManifest(page["document"]);
+    // A page that is not secure (http other than on the machine itself) has
+    // no workers; where the pupil's browser blocks the site's storage, and
+    // with it its cookies, it refuses one and says so on the console.
+    const val navigator = page["navigator"];
+    const val workers = navigator["serviceWorker"];
+    if (!page["isSecureContext"].as<bool>() || workers.isUndefined()
+        || !navigator["cookieEnabled"].as<bool>()) {
         return;
     }
     // Once the page has everything it needs, so that the worker's downloads

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The page for use without a network: its service worker (sw.js, beside the
-// page) keeps the page's files after the first visit.
+// The page as an app for use without a network: the web app manifest, by
+// which a browser offers to install it, and its service worker (sw.js,
+// beside the page), which keeps the page's files after the first visit.
 #pragma once
 
 namespace web {
 
-// Registers the worker where the browser allows one. Where it does not (a
-// page opened from a file, a frame whose storage is blocked, a browser that
-// forbids workers), the page works just the same, and nothing is reported.
+// Links the manifest and registers the worker where both can work: a page of
+// an origin of its own, served over http or https. Opened from a file or in a
+// sandboxed frame the page asks for neither, which the browser would refuse
+// with an error on the console, and works just the same; nor for a worker
+// where the browser forbids workers or blocks the site's storage.
 void keepForOffline();
 
 }  // namespace web

@@ -54,6 +54,15 @@ val newCaptioned(const char* tag, const ControlRow& row)
     return element;
 }
 
+// The key that a keydown names. WebKitGTK names Shift+Tab "Unidentified"
+// (X sends it as ISO_Left_Tab), though its place on the keyboard, "Tab",
+// is right; for Tab and the arrows the place and the key share one name.
+std::string keyOf(const val& event)
+{
+    const std::string key = event["key"].as<std::string>();
+    return key == "Unidentified" ? event["code"].as<std::string>() : key;
+}
+
 // A key held with Ctrl, Alt or Meta belongs to the browser or the system.
 bool isShortcut(const val& event)
 {
@@ -195,7 +204,7 @@ void PageWindow::showText(std::string_view text)
 // the text box are the browser's, which takes the focus on out of the page.
 void PageWindow::followTabOrder(std::size_t stop, const val& event)
 {
-    if (event["key"].as<std::string>() != "Tab" || isShortcut(event)) {
+    if (keyOf(event) != "Tab" || isShortcut(event)) {
         return;
     }
     const bool back = event["shiftKey"].as<bool>();
@@ -212,7 +221,7 @@ void PageWindow::followTabOrder(std::size_t stop, const val& event)
 // choose at every step.
 void PageWindow::moveAmongKinds(std::size_t index, const val& event)
 {
-    const std::string key = event["key"].as<std::string>();
+    const std::string key = keyOf(event);
     const bool up = key == "ArrowUp";
     const bool down = key == "ArrowDown";
     const bool sideways = key == "ArrowLeft" || key == "ArrowRight";

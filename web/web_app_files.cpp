@@ -17,6 +17,7 @@
 #include "ico_file.h"
 #include "layout_in_css.h"
 #include "save_file.h"
+#include "web_app.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ constexpr Icon kIcons[] = {
     {"icon-512.png", 512, "any", 16},
     {"icon-maskable-512.png", 512, "maskable", 12},
 };
-
-constexpr const char* kManifest = "relations-exercise.webmanifest";
 
 QImage iconOf(const QImage& drawing, const Icon& icon, const QColor& background)
 {
@@ -91,7 +90,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QColor background(QString::fromStdString(web::toCssColour(exercise::kWindowBackColour)));
-    bool written = icon::saveFile(args[2] + '/' + kManifest, manifest(args[3].toStdString()));
+    bool written
+        = icon::saveFile(args[2] + '/' + web::kManifestFile, manifest(args[3].toStdString()));
     for (const Icon& icon : kIcons) {
         written = written
             && icon::saveFile(

@@ -3,18 +3,21 @@
 and stopped by the test. It sends what a strict school server sends: the
 page's files with their types, under a Content-Security-Policy that allows
 scripts and everything else from the page's own origin alone, and
-WebAssembly; it can also compress them with gzip, as most servers do. It
-can also answer 404 for some paths, as a host with no index for a folder
-does, and keep every file behind a login, as a learning management system
-does. It records every path it was asked for."""
+WebAssembly; it can also compress them with gzip, as most servers do, and
+send them as slowly as a pupil's link at home. It can also answer 404 for
+some paths, as a host with no index for a folder does, and keep every file
+behind a login, as a learning management system does. It records every path
+it was asked for, and the bytes it sent of each."""
 
 import functools
 import gzip
 import http.server
 import sys
 import threading
+import time
 
 POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+TEST_FILES = "/test-"
 
 # Types worth compressing; a WOFF2 font is compressed already.
 _COMPRESSIBLE = ("text/", "application/javascript", "application/json",
@@ -30,14 +33,16 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
     }
 
-    def __init__(self, *args, asked, compress, extra_files, policy, served, missing, login,
-                 **kwargs):
+    def __init__(self, *args, asked, compress, extra_files, policy, served, sent, link, missing,
+                 login, **kwargs):
         self._asked = asked
         self._missing = missing
         self._login = login
         self._policy = policy
         self._compress = compress
         self._extra_files = extra_files
+        self._sent = sent
+        self._link = link
         super().__init__(*args, directory=served[0], **kwargs)
 
     def end_headers(self):
@@ -87,10 +92,38 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        path = self.path.split("?")[0]
+        self._sent.setdefault(path, len(body))
+        # A test's own scripts beside the page (listened_page.py) are no part of it.
+        if not self._link or path.startswith(TEST_FILES):
+            self.wfile.write(body)
+            return
+        time.sleep(self._link.latency)
+        piece = max(1, self._link.bytes_per_second // 100)
+        for start in range(0, len(body), piece):
+            time.sleep(self._link.wait_for_turn(piece))
+            self.wfile.write(body[start:start + piece])
 
     def log_message(self, format, *args):
         pass
+
+
+class Link:
+    """A pupil's link at home, one for all the files sent at once: each
+    waits its latency, then its turn among the bytes a second."""
+
+    def __init__(self, latency, bytes_per_second):
+        self.latency = latency
+        self.bytes_per_second = bytes_per_second
+        self._lock = threading.Lock()
+        self._free_at = 0.0
+
+    def wait_for_turn(self, size):
+        """Seconds to wait before sending size bytes."""
+        with self._lock:
+            now = time.monotonic()
+            self._free_at = max(now, self._free_at) + size / self.bytes_per_second
+            return self._free_at - now
 
 
 class _Server(http.server.ThreadingHTTPServer):
@@ -103,17 +136,22 @@ class _Server(http.server.ThreadingHTTPServer):
 class PageServer:
     """Serves folder; extra_files maps a path to HTML of the test's own, such
     as a page of another origin that embeds the exercise, which a school's
-    site sends under a policy of its own (policy None: none). Paths in
-    missing are answered with 404; with login (a cookie, "name=value"),
-    only a request that carries it is answered."""
+    site sends under a policy of its own (policy None: none). link, a Link,
+    slows every file sent with compress on. Paths in missing are answered
+    with 404; with login (a cookie, "name=value"), only a request that
+    carries it is answered."""
 
-    def __init__(self, folder, compress=False, extra_files=None, policy=POLICY, missing=(),
-                 login=None):
+    def __init__(self, folder, compress=False, extra_files=None, policy=POLICY, link=None,
+                 missing=(), login=None):
         self.asked = []
+        # The bytes of the body first sent for each path (of the files sent
+        # whole, compressed or not, or slowly).
+        self.sent = {}
         self._served = [folder]
         handler = functools.partial(_Handler, asked=self.asked, compress=compress,
                                     extra_files=extra_files or {}, policy=policy,
-                                    served=self._served, missing=set(missing), login=login)
+                                    served=self._served, sent=self.sent, link=link,
+                                    missing=set(missing), login=login)
         self._server = _Server(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 

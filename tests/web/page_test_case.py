@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """What most web tests stand on: the exercise's texts, the page folder served
-on 127.0.0.1, and one headless Chromium, for the whole class."""
+on 127.0.0.1, and one browser of this run's engine, for the whole class."""
 
 import os
 import unittest
@@ -11,13 +11,22 @@ from page_server import PageServer
 
 
 class PageTestCase(unittest.TestCase):
+    # What the class's browser is started with (see browser.Browser).
+    browser_options = {}
+
     @classmethod
     def setUpClass(cls):
         cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
         cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
-        cls.chromium = browser.Chromium().__enter__()
+        try:
+            cls.browser = browser.start(**cls.browser_options)
+        except BaseException:
+            cls.server.__exit__(None, None, None)
+            raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
+        try:
+            cls.browser.close()
+        finally:
+            cls.server.__exit__(None, None, None)

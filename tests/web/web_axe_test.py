@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 """axe-core, the accessibility engine from npm (pinned by web/node/
-package-lock.json), finds nothing to report on the page: with every rule it
-runs by default, best practices included, on the page as it opens, after a
-verdict, and on a phone's width.
+package-lock.json), finds nothing to report on the page in this run's
+engine: with every rule it runs by default, best practices included, on the
+page as it opens, after a verdict, and on a phone's width.
 
-usage: web_axe_test.py (RELATIONS_WEB_FOLDER names the page folder and
-RELATIONS_AXE the file axe.min.js)"""
+usage: with_xvfb web_axe_test.py
+(RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
+and RELATIONS_AXE the file axe.min.js)"""
 
 import os
 import unittest
@@ -30,15 +31,15 @@ class WebAxeTest(PageTestCase):
         return found
 
     def test_as_it_opens_and_after_a_verdict(self):
-        page = ExercisePage(self.chromium.driver, self.server.url())
+        page = ExercisePage(self.browser, self.server.url())
         self.assertEqual(self.violations(page), [])
         page.click("Option1(0)")
         page.click("Check1(0)")
         self.assertEqual(self.violations(page), [])
 
     def test_on_a_phone(self):
-        with self.chromium.phone():
-            page = ExercisePage(self.chromium.driver, self.server.url())
+        with self.browser.narrow():
+            page = ExercisePage(self.browser, self.server.url())
             self.assertEqual(self.violations(page), [])
 
 

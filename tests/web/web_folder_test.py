@@ -75,9 +75,10 @@ class WebFolderTest(unittest.TestCase):
             self.assertNotRegex(text, r"https?:|(src|href)=\"//")
             self.assertNotRegex(text, r"@\w+@")
         named = re.findall(r'(?:src|href)="([^"]+)"', page) + re.findall(r'url\("([^"]+)"\)', style)
+        # The program links the manifest itself, only where the page is served.
         self.assertEqual(sorted(named), [
             "LiberationSerif-Regular.woff2", "icon-192.png", "icon-192.png",
-            "relations-exercise.css", "relations-exercise.js", "relations-exercise.webmanifest"])
+            "relations-exercise.css", "relations-exercise.js"])
 
     def test_worker_keeps_every_file_the_page_uses(self):
         worker = self.contents("sw.js").decode("utf-8")

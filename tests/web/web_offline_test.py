@@ -1,16 +1,18 @@
 # SPDX-License-Identifier: MIT
 """The web edition without a network, installed, and opened from a disk, in
-headless Chromium: after one visit the page reloads and judges real clicks
+this run's engine: after one visit the page reloads and judges real clicks
 with the server gone, from its own address and from its folder's, also where
 the host has no index for the folder or one file cannot be fetched; a new
 version's files take over on the next visit and the old version's cache is
-deleted; the manifest is the app's, its icons have their stated sizes, and
-Chromium finds the page installable, also behind a login; opened
-from a file, inside an iframe of another origin, or where the browser blocks
-a site's storage (and so its service worker), the page shows the window and
-judges clicks, with no error.
+deleted; the manifest is the app's, its icons have their stated sizes, the
+page served links it, and Chromium finds the page installable, also behind a
+login; opened from a file, inside an iframe of another origin, or where the
+browser blocks a site's storage (and so its service worker), the page shows
+the window and judges clicks, with no error. Each test has a browser of its
+own, with a new profile.
 
-usage: web_offline_test.py (RELATIONS_WEB_FOLDER names the page folder of
+usage: with_xvfb web_offline_test.py
+(RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder of
 version RELATIONS_WEB_VERSION, RELATIONS_WEB_NEXT_FOLDER that of version
 RELATIONS_WEB_NEXT_VERSION, and RELATIONS_TEXTS_HEADER
 exercise/include/exercise/texts.h)"""
@@ -41,6 +43,9 @@ ACTIVE = ("return navigator.serviceWorker.getRegistration()"
 WAITING = ("return navigator.serviceWorker.getRegistration()"
            ".then((registration) => !!(registration && registration.waiting))")
 CONTROLLED = "return !!navigator.serviceWorker.controller"
+MANIFEST_LINK = ("const link = document.querySelector('link[rel=manifest]');"
+                 "return link && [link.href, link.crossOrigin]")
+BLOCKING_TEST = "test_where_the_browser_blocks_the_site_storage"
 
 
 def version_of(page):
@@ -58,38 +63,41 @@ class WebOfflineTest(unittest.TestCase):
         self.assertEqual(poll(page.text, lambda text: text.startswith(self.texts["kVerdictRight"]), 5),
                          self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n")
 
-    def visit(self, chromium, server):
+    def setUp(self):
+        self.browser = browser.start(**self.options())
+
+    def options(self):
+        return {"block_storage": True} if self._testMethodName == BLOCKING_TEST else {}
+
+    def tearDown(self):
+        self.browser.close()
+
+    def visit(self, server):
         """A visit that leaves the page's worker active and its files kept."""
-        page = ExercisePage(chromium.driver, server.url())
+        page = ExercisePage(self.browser, server.url())
         self.assertTrue(poll(lambda: page.script(ACTIVE), bool, WORKER_TIMEOUT), "no worker")
         return page
-
-    def severe_errors(self, chromium):
-        return [entry["message"] for entry in chromium.driver.get_log("browser")
-                if entry["level"] == "SEVERE" and "favicon.ico" not in entry["message"]]
-
-    def go_offline(self, chromium):
-        chromium.cdp("Network.enable")
-        chromium.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
-                     downloadThroughput=-1, uploadThroughput=-1)
 
     def keep_and_reload_offline(self, missing=()):
         """Visits the page served with the paths of missing answered by 404,
         then, with the server gone, opens it from its own address and from
-        its folder's. Gives the addresses that the worker kept."""
-        with browser.Chromium() as chromium:
-            with PageServer(FOLDER, missing=missing) as server:
-                page = self.visit(chromium, server)
-                kept = poll(lambda: page.script(KEPT), lambda urls: len(urls) > 1, WORKER_TIMEOUT)
-                self.assertEqual(len(page.script(CACHES)), 1)
-                origin = server.origin
-            self.go_offline(chromium)
-            for path in ("index.html", ""):
-                with self.subTest(f"offline at /{path}"):
-                    page = ExercisePage(chromium.driver, f"{origin}/{path}")
-                    self.assertTrue(page.script(CONTROLLED))
-                    self.assertJudges(page)
-            return {url.removeprefix(origin + "/") for url in kept}
+        its folder's. Gives the names of the files that the worker kept."""
+        with PageServer(FOLDER, missing=missing) as server:
+            page = self.visit(server)
+            kept = poll(lambda: page.script(KEPT), lambda urls: len(urls) > 1, WORKER_TIMEOUT)
+            self.assertEqual(len(page.script(CACHES)), 1)
+            origin = server.origin
+        if browser.engine() == "chromium":
+            # No network at all, beside the server gone.
+            self.browser.cdp("Network.enable")
+            self.browser.cdp("Network.emulateNetworkConditions", offline=True, latency=0,
+                             downloadThroughput=-1, uploadThroughput=-1)
+        for path in ("index.html", ""):
+            with self.subTest(f"offline at /{path}"):
+                page = ExercisePage(self.browser, f"{origin}/{path}")
+                self.assertTrue(page.script(CONTROLLED))
+                self.assertJudges(page)
+        return {url.removeprefix(origin + "/") for url in kept}
 
     def test_reloads_and_judges_with_the_server_gone(self):
         # One cache, of the page's own files alone, the page by its name.
@@ -105,20 +113,20 @@ class WebOfflineTest(unittest.TestCase):
         self.assertEqual(kept, expected - {"icon-512.png"})
 
     def test_new_version_takes_over_on_the_next_visit(self):
-        with PageServer(FOLDER) as server, browser.Chromium() as chromium:
-            page = self.visit(chromium, server)
+        with PageServer(FOLDER) as server:
+            page = self.visit(server)
             self.assertEqual(version_of(page), VERSION)
             first_caches = page.script(CACHES)
 
             server.serve(NEXT_FOLDER)
             # This visit is still the old version's, which it is given whole
             # from its cache; meanwhile the new version's worker fills its own.
-            page = ExercisePage(chromium.driver, server.url())
+            page = ExercisePage(self.browser, server.url())
             self.assertEqual(version_of(page), VERSION)
             self.assertTrue(poll(lambda: page.script(WAITING), bool, WORKER_TIMEOUT))
             # The old version's page is closed; the next visit is the new version's.
-            chromium.driver.get("about:blank")
-            page = ExercisePage(chromium.driver, server.url())
+            self.browser.new_tab()
+            page = ExercisePage(self.browser, server.url())
             self.assertEqual(version_of(page), NEXT_VERSION)
             caches = poll(lambda: page.script(CACHES), lambda names: len(names) == 1, WORKER_TIMEOUT)
             self.assertEqual(len(caches), 1)
@@ -152,52 +160,62 @@ class WebOfflineTest(unittest.TestCase):
         self.assertLessEqual({192, 512}, sides)
         self.assertIn("maskable", [icon.get("purpose") for icon in manifest["icons"]])
 
-        with PageServer(FOLDER) as server, browser.Chromium() as chromium:
-            self.visit(chromium, server)
-            errors = chromium.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
-            self.assertEqual(errors, [])
+        with PageServer(FOLDER) as server:
+            page = self.visit(server)
+            self.assertEqual(page.script(MANIFEST_LINK),
+                             [server.url("relations-exercise.webmanifest"), "use-credentials"])
+            if browser.engine() == "chromium":
+                errors = self.browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+                self.assertEqual(errors, [])
 
     def test_manifest_behind_a_login(self):
         # A learning management system sends its files only to a visitor
-        # with its session cookie, the manifest too.
-        login = "session=pupil"
-        with PageServer(FOLDER, login=login) as server, browser.Chromium() as chromium:
-            chromium.cdp("Network.setCookie", name="session", value="pupil", url=server.origin)
-            self.visit(chromium, server)
-            manifest = chromium.cdp("Page.getAppManifest")
+        # with its session cookie, the manifest too. Of the three engines,
+        # Chromium alone fetches the manifest of a page it shows.
+        if browser.engine() != "chromium":
+            self.skipTest("only Chromium fetches a page's web app manifest")
+        with PageServer(FOLDER, login="session=pupil") as server:
+            self.browser.cdp("Network.setCookie", name="session", value="pupil", url=server.origin)
+            self.visit(server)
+            manifest = self.browser.cdp("Page.getAppManifest")
             self.assertEqual(manifest["errors"], [])
             self.assertEqual(json.loads(manifest["data"])["name"], "Видове релации в база данни")
-            errors = chromium.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+            errors = self.browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
             self.assertEqual(errors, [])
 
     def test_opened_from_a_file(self):
-        with browser.Chromium() as chromium:
-            page = ExercisePage(chromium.driver, pathlib.Path(FOLDER, "index.html").as_uri())
-            self.assertJudges(page)
-            self.assertFalse(page.script(
-                "return 'serviceWorker' in navigator && !!navigator.serviceWorker.controller"))
+        page = ExercisePage(self.browser, pathlib.Path(FOLDER, "index.html").as_uri())
+        self.assertJudges(page)
+        self.assertFalse(page.script(
+            "return 'serviceWorker' in navigator && !!navigator.serviceWorker.controller"))
+        self.assertIsNone(page.script(MANIFEST_LINK))
 
     def test_inside_an_iframe_of_another_origin(self):
-        with PageServer(FOLDER) as server, browser.Chromium() as chromium, \
+        with PageServer(FOLDER) as server, \
                 PageServer(FOLDER, policy=None, extra_files={"/school.html": (
-                    f'<!doctype html><title>School</title><iframe id="exercise" '
+                    f'<!doctype html><title>School</title><link rel="icon" href="data:,">'
+                    f'<iframe id="exercise" '
                     f'src="{server.url()}" width="467" height="345"></iframe>')}) as school:
-            driver = chromium.driver
+            self.browser.console()
             for _ in range(2):  # the second visit may be the worker's
-                driver.get(school.url("school.html"))
-                driver.switch_to.frame(driver.find_element("id", "exercise"))
-                self.assertJudges(ExercisePage(driver))
-                driver.switch_to.default_content()
-            self.assertEqual(self.severe_errors(chromium), [])
+                self.browser.open(school.url("school.html"))
+                self.browser.enter_frame("exercise")
+                self.assertJudges(ExercisePage(self.browser))
+                self.browser.leave_frame()
+            self.assertEqual(self.browser.console(), [])
 
     def test_where_the_browser_blocks_the_site_storage(self):
-        prefs = {"profile.default_content_setting_values.cookies": 2}
-        with PageServer(FOLDER) as server, browser.Chromium(prefs=prefs, logs=("browser",)) as chromium:
-            page = ExercisePage(chromium.driver, server.url())
+        if browser.engine() == "webkit":
+            self.skipTest("MiniBrowser has no setting that blocks a site's storage")
+        with PageServer(FOLDER) as server:
+            self.browser.console()
+            page = ExercisePage(self.browser, server.url())
             self.assertJudges(page)
-            self.assertFalse(poll(lambda: page.script(ACTIVE), bool, 2))
-            self.assertEqual(self.severe_errors(chromium), [])
-
+            # Time for a worker, which would have come by now.
+            page.script("return new Promise((later) => setTimeout(later, 2000))")
+            # Before the test's own question, which the browser refuses on the console.
+            self.assertEqual(self.browser.console(), [])
+            self.assertFalse(page.script(ACTIVE))
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The SCORM 1.2 package in a player, in headless Chromium: a player of the
+"""The SCORM 1.2 package in a player, in Chromium: a player of the
 tests' own (scorm_player/) unpacks the package as a learning management
 system does and plays it in a frame below the SCORM API of scorm-again (npm,
 pinned by web/node/package-lock.json), which holds the attempt's data model
@@ -14,7 +14,7 @@ and again: the page still judges every click of the shared click sequences
 and logs nothing. With no API above it the page reads nothing of one in a
 frame beside it.
 
-usage: web_scorm_player_test.py (RELATIONS_SCORM_ZIP names the package,
+usage: with_xvfb web_scorm_player_test.py (RELATIONS_SCORM_ZIP names the package,
 RELATIONS_SCORM_AGAIN scorm-again's SCORM 1.2 script, RELATIONS_TEXTS_HEADER
 exercise/include/exercise/texts.h)"""
 
@@ -154,13 +154,14 @@ class WebScormPlayerTest(unittest.TestCase):
         shutil.copytree(PLAYER, os.path.join(cls.site, "player"))
         shutil.copy(os.environ["RELATIONS_SCORM_AGAIN"], os.path.join(cls.site, "player"))
         cls.server = PageServer(cls.site).__enter__()
-        cls.chromium = browser.Chromium(logs=("browser",)).__enter__()
-        cls.driver = cls.chromium.driver
+        cls.browser = browser.start()
+        # The player's pop-up is a window of the browser's own.
+        cls.driver = cls.browser.driver
         cls.player_window = cls.driver.current_window_handle
 
     @classmethod
     def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
+        cls.browser.close()
         cls.server.__exit__(None, None, None)
         shutil.rmtree(cls.site, ignore_errors=True)
 
@@ -169,16 +170,19 @@ class WebScormPlayerTest(unittest.TestCase):
         window is there; the driver then works in the page."""
         driver = self.driver
         driver.switch_to.window(self.player_window)
-        driver.get(self.server.url("player/player.html?" + urllib.parse.urlencode(
+        self.browser.open(self.server.url("player/player.html?" + urllib.parse.urlencode(
             dict(query, place=place))))
         if place == "pop-up":
             handles = poll(lambda: driver.window_handles, lambda handles: len(handles) == 2, 10)
             driver.switch_to.window(next(h for h in handles if h != self.player_window))
         else:
-            driver.switch_to.frame(driver.find_element("id", "sco"))
+            poll(lambda: driver.execute_script("return !!document.getElementById('sco')"), bool, 10)
+            self.browser.enter_frame("sco")
             if place == "frame-in-frame":
-                driver.switch_to.frame(driver.find_element("id", "sco"))
-        return ExercisePage(driver)
+                poll(lambda: self.browser.script("return !!document.getElementById('sco')"),
+                     bool, 10)
+                self.browser.enter_frame("sco")
+        return ExercisePage(self.browser)
 
     def play(self, page, clicks, texts=None):
         """The clicks, each a real mouse click, and after each the text that
@@ -202,7 +206,7 @@ class WebScormPlayerTest(unittest.TestCase):
             driver.close()
             driver.switch_to.window(self.player_window)
         else:
-            driver.switch_to.default_content()
+            self.browser.leave_frame()
             driver.execute_script("document.getElementById('sco').src = 'about:blank'")
         return self.heard()
 
@@ -219,7 +223,7 @@ class WebScormPlayerTest(unittest.TestCase):
         return calls
 
     def console(self):
-        return [entry["message"] for entry in self.driver.get_log("browser")]
+        return self.browser.console()
 
     def test_cases_in_a_player(self):
         self.console()

@@ -1,14 +1,22 @@
 # SPDX-License-Identifier: MIT
-"""What a blind pupil hears from the web edition with Orca: Chromium with its
-window on a private Xvfb, Orca on a session of its own (tests/screen_reader/
+"""What a blind pupil hears from the web edition with Orca: this run's engine
+with its window on a private Xvfb, Orca on a session of its own (tests/screen_reader/
 with_orca), real key presses from xdotool, and what Orca spoke read back
 from its speech output. Tab reaches each control, which Orca names, and
-Space on it brings the verdict, which Orca speaks while the focus stays
-there; a verdict equal to the one before is spoken again. Orca stays in its
-browse mode throughout, as a pupil who has not turned focus mode on has it.
+Space on it brings the verdict, which Orca speaks, once, while the focus
+stays there; a verdict equal to the one before is spoken again. Orca stays
+in its browse mode throughout, as a pupil who has not turned focus mode on
+has it.
 
-usage: with_xvfb with_orca web_screen_reader_test.py (RELATIONS_WEB_FOLDER
-names the page folder and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+Orca 43 speaks no live region of a page in WebKitGTK: its script for
+WebKitGTK is its desktop one, which presents no change outside the control
+with the focus. There the test holds that Orca names every control and says
+nothing of the verdicts, so that it fails, and says so, once an Orca that
+speaks them comes.
+
+usage: with_xvfb with_orca web_screen_reader_test.py (RELATIONS_WEB_ENGINE
+names the engine, RELATIONS_WEB_FOLDER the page folder and
+RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import os
 import subprocess
@@ -23,6 +31,8 @@ from page_server import PageServer
 SPEECH_TIMEOUT = 10
 # How long Orca is silent before the pupil presses the next key, seconds.
 QUIET = 0.6
+# The engines whose live regions Orca does not speak.
+LIVE_REGIONS_UNSPOKEN = ("webkit",)
 
 # The keys, and the control that they reach and Space then presses: every
 # verdict, each right one among them, and "Грешка!" after "Грешка!".
@@ -51,13 +61,19 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True, capture_output=True)
 
 
-def press(key):
-    """A key pressed as a pupil presses it: once Orca has been silent a while."""
-    count, since = len(spoken()), time.monotonic()
+def quiet():
+    """Waits until Orca has been silent a while; returns all it has said."""
+    said, since = spoken(), time.monotonic()
     while time.monotonic() - since < QUIET:
         time.sleep(0.1)
-        if len(spoken()) != count:
-            count, since = len(spoken()), time.monotonic()
+        if len(spoken()) != len(said):
+            said, since = spoken(), time.monotonic()
+    return said
+
+
+def press(key):
+    """A key pressed as a pupil presses it: once Orca has been silent a while."""
+    quiet()
     xdotool("key", key)
 
 
@@ -69,13 +85,18 @@ class WebScreenReaderTest(unittest.TestCase):
         # Orca greets the session once it is up.
         if not poll(spoken, bool, 30):
             raise AssertionError("Orca said nothing")
-        cls.chromium = browser.Chromium("--force-renderer-accessibility", headless=False,
-                                        logs=()).__enter__()
+        try:
+            cls.browser = browser.start(accessibility=True)
+        except BaseException:
+            cls.server.__exit__(None, None, None)
+            raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.chromium.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
+        try:
+            cls.browser.close()
+        finally:
+            cls.server.__exit__(None, None, None)
 
     def hear(self, mark, heard):
         said = poll(lambda: spoken()[mark:], lambda said: any(map(heard, said)), SPEECH_TIMEOUT)
@@ -89,15 +110,13 @@ class WebScreenReaderTest(unittest.TestCase):
         return " ".join(f"{self.texts['kVerdictRight']} {definition}".split())
 
     def test_every_verdict_is_spoken_where_the_pupil_is(self):
-        self.chromium.driver.get(self.server.url())
-        browser.ExercisePage(self.chromium.driver)
+        page = browser.ExercisePage(self.browser, self.server.url())
         # No window manager runs here to give the new window the focus, as a
-        # desktop does; xdotool gives it.
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class",
-                                 "chromium"], capture_output=True, text=True, check=True)
-        xdotool("windowfocus", "--sync", window.stdout.split()[-1])
-        title = self.texts["kTitle"]
-        loaded, said = self.hear(0, lambda utterance: title in utterance)
+        # desktop does.
+        self.browser.focus_window()
+        # Orca reads the window's title, or names the page by its own.
+        titles = (self.texts["kTitle"], page.script("return document.title"))
+        loaded, said = self.hear(0, lambda utterance: any(title in utterance for title in titles))
         self.assertTrue(loaded, f"Orca did not read the page: {said}")
 
         kinds, examples = [False] * 3, [False] * 3
@@ -109,7 +128,7 @@ class WebScreenReaderTest(unittest.TestCase):
                 for key in keys:
                     press(key)
                 reached, said = self.hear(mark, lambda utterance: caption in utterance)
-                focused = browser.ExercisePage(self.chromium.driver).focused()
+                focused = page.focused()
                 self.assertTrue(reached, f"after {keys} to {caption} (the focus on {focused})"
                                 f" Orca said: {said}")
 
@@ -120,8 +139,16 @@ class WebScreenReaderTest(unittest.TestCase):
             verdict = self.verdict(kinds, examples)
             mark = len(spoken())
             press("space")
+            if browser.engine() in LIVE_REGIONS_UNSPOKEN:
+                said = quiet()[mark:]
+                self.assertNotIn(verdict, said, f"Orca now speaks the verdicts in"
+                                 f" {browser.engine()}: test it as the other engines")
+                continue
             heard, said = self.hear(mark, lambda utterance: utterance == verdict)
             self.assertTrue(heard, f"after Space on {caption}, expected {verdict!r}; Orca said: {said}")
+            # Once, whatever else Orca says of the change.
+            said = quiet()[mark:]
+            self.assertEqual(said.count(verdict), 1, f"after Space on {caption}: {said}")
 
 
 if __name__ == "__main__":

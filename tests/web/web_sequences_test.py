@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: MIT
 """The pupil click sequences that every edition plays (tests/click_sequences.txt),
-played on the page three ways: real mouse clicks at the desktop's width, the
-keyboard (Tab or Shift+Tab to the control, then Space), and finger taps on a
-phone 320 px wide. After every click the text box holds exactly what the
-desktop's holds, and the live region holds the verdict for a screen reader,
-or nothing after "Изчисти".
+played on the page in this run's engine four ways: real mouse clicks at
+the desktop's width, on the middle of each control and near its right end,
+the keyboard (Tab or Shift+Tab to the control, then Space, as real X key
+events), and finger taps on a phone 320 px wide. After every click the text
+box holds exactly what the desktop's holds, and the live region holds the
+verdict for a screen reader, or nothing after "Изчисти".
 
-usage: web_sequences_test.py (RELATIONS_WEB_FOLDER names the page folder and
-RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+usage: with_xvfb web_sequences_test.py
+(RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
+and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import unittest
 
@@ -29,11 +31,12 @@ class WebSequencesTest(PageTestCase):
         super().setUpClass()
         cls.sequences = click_sequences.read_sequences(cls.texts)
 
-    def play(self, act):
+    def play(self, act, prepare=lambda page: None):
         """Plays every sequence on a newly opened page, each click through act(page, control)."""
         for sequence in self.sequences:
             with self.subTest(sequence.name):
-                page = ExercisePage(self.chromium.driver, self.server.url())
+                page = ExercisePage(self.browser, self.server.url())
+                prepare(page)
                 self.assertEqual(page.text(), as_in_browser(self.texts["kTaskStatement"]))
                 for step, (click, expected) in enumerate(zip(sequence.clicks, sequence.texts)):
                     act(page, click_sequences.control_of(click))
@@ -45,29 +48,26 @@ class WebSequencesTest(PageTestCase):
                     self.assertEqual(spoken, expected if click != "C" else "", where)
 
     def test_mouse_clicks(self):
-        self.chromium.as_desktop()
         self.play(lambda page, control: page.click(control))
 
+    def test_mouse_clicks_at_the_right_ends(self):
+        self.play(lambda page, control: page.click_right_end(control))
+
     def test_keys(self):
-        from selenium.webdriver.common.keys import Keys
-
-        self.chromium.as_desktop()
-
         def tab_and_space(page, control):
             # The first Tab of a newly opened page goes to the text box.
             if page.focused() is None:
-                page.press(Keys.TAB)
+                page.press("Tab")
             steps = TAB_ORDER.index(control) - TAB_ORDER.index(page.focused())
-            page.press(*([Keys.TAB] * steps + [(Keys.SHIFT, Keys.TAB)] * -steps))
+            page.press(*(["Tab"] * steps + ["shift+Tab"] * -steps))
             self.assertEqual(page.focused(), control)
-            page.press(Keys.SPACE)
+            page.press("space")
 
-        self.play(tab_and_space)
+        self.play(tab_and_space, prepare=lambda page: self.browser.focus_window())
 
     def test_touch_taps_on_a_phone(self):
-        with self.chromium.phone():
+        with self.browser.narrow():
             self.play(lambda page, control: page.tap(control))
-
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()

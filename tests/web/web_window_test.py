@@ -1,14 +1,16 @@
 # SPDX-License-Identifier: MIT
-"""The web edition's window as the pupil sees it and works it, in headless
-Chromium: at the desktop's width every control has the desktop's place and
-size, the back colours are the desktop's on the screen, and the font is
-12 pt Times New Roman or its metric twin; on a phone 320 px wide the controls
-reflow with nothing to scroll sideways and nothing overlapping, all at full
-text size; and the keyboard: the Tab order, Space, Up and Down on the kinds,
-and Tab out of the page after "Изчисти".
+"""The web edition's window as the pupil sees it and works it, in this run's
+engine: at the desktop's width every control has the desktop's place and
+size, the back colours are the desktop's on the screen, every mark's edge
+stands out from its strip, checked or not, and the font is 12 pt Times New
+Roman or its metric twin; on phones 320 and 360 px wide the controls reflow
+with nothing to scroll sideways and nothing overlapping, all at full text
+size; and the keyboard, as real X key events: the Tab order, Space, Up and
+Down on the kinds, and Tab out of the page after "Изчисти".
 
-usage: web_window_test.py (RELATIONS_WEB_FOLDER names the page folder and
-RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+usage: with_xvfb web_window_test.py
+(RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
+and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import itertools
 import unittest
@@ -51,14 +53,52 @@ BACK_COLOURS = [
     ("Изчисти, near the top", (212, 157), RED),
     ("Изчисти, near the bottom", (212, 174), RED),
 ]
+# The least contrast of a mark's edge with its strip (WCAG 2's 1.4.11).
+MARK_CONTRAST = 3.0
+MARKS = ["Option1(0)", "Option1(1)", "Option1(2)", "Check1(0)", "Check1(1)", "Check1(2)"]
+# The widths of the phones, held upright.
+PHONES = [(320, 640), (360, 740)]
 # 12 pt at 96 dpi; the face itself, or one made to its metrics.
 FONT_SIZE = "16px"
 TIMES_FACES = ("Times New Roman", "Liberation Serif", "Tinos")
 
 
+def luminance(colour):
+    """The relative luminance of an sRGB colour (WCAG 2)."""
+    def linear(channel):
+        channel /= 255
+        return channel / 12.92 if channel <= 0.04045 else ((channel + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(channel) for channel in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def edge_contrast(picture, box, strip):
+    """How well a mark's edge stands out from its strip on the screen: on
+    each side of the mark's box, the pixel of the edge that stands out most
+    on the line through the middle, from just outside the box to a few
+    pixels inside it; the weakest of the four sides."""
+    left, top, width, height = box
+    middle = (left + width / 2, top + height / 2)
+    sides = []
+    for axis, sign in ((0, -1), (0, 1), (1, -1), (1, 1)):
+        half = (width, height)[axis] / 2
+        strongest = 0
+        for depth in range(-2, 4):
+            point = list(middle)
+            point[axis] += sign * (half - depth)
+            strongest = max(strongest, contrast(picture.getpixel(tuple(map(int, point))), strip))
+        sides.append(strongest)
+    return min(sides)
+
+
 class WindowTestCase(PageTestCase):
     def open(self):
-        return ExercisePage(self.chromium.driver, self.server.url())
+        return ExercisePage(self.browser, self.server.url())
 
 
 class DesktopWidthTest(WindowTestCase):
@@ -76,15 +116,33 @@ class DesktopWidthTest(WindowTestCase):
             with self.subTest(where):
                 self.assertEqual(picture.getpixel(point), colour)
 
+    def test_marks_stand_out_from_their_strips(self):
+        for state in ("unchecked", "checked"):
+            if state == "checked":
+                self.page.click("Option1(1)")
+                for name in MARKS[3:]:
+                    self.page.click(name)
+            picture = self.page.screenshot()
+            for name in MARKS:
+                with self.subTest(f"{name}, {state}"):
+                    if state == "checked" and name.startswith("Option1"):
+                        self.assertEqual(self.page.checked(name), name == "Option1(1)")
+                    left, top, width, height = self.page.rect(name)
+                    strip = picture.getpixel((int(left + width - 5), int(top + height / 2)))
+                    self.assertIn(strip, (KIND, EXAMPLE))
+                    ratio = edge_contrast(picture, self.page.rect(name, "input"), strip)
+                    self.assertGreaterEqual(ratio, MARK_CONTRAST)
+
     def test_font(self):
         faces = self.page.script(
             "return document.fonts.ready.then(() => [...document.fonts]"
-            ".filter((face) => face.status === 'loaded').map((face) => face.family))")
+            ".filter((face) => face.status === 'loaded')"
+            ".map((face) => face.family.replace(/^\"(.*)\"$/, '$1')))")
         for name in PLACES:
             with self.subTest(name):
-                style = self.page.script("const s = getComputedStyle(arguments[0]);"
-                                         "return [s.fontSize, s.fontFamily, s.fontWeight];",
-                                         self.page.element(name))
+                style = self.page.script(
+                    "const s = getComputedStyle(document.getElementById(arguments[0]));"
+                    "return [s.fontSize, s.fontFamily, s.fontWeight];", name)
                 self.assertEqual(style[0], FONT_SIZE)
                 self.assertTrue(style[1].startswith('"Times New Roman"'), style[1])
                 self.assertEqual(style[2], "400")
@@ -111,63 +169,70 @@ class DesktopWidthTest(WindowTestCase):
             ["", "DIV", "", "", ""],
         ]
         self.assertEqual(roles, expected)
-        self.assertTrue(self.page.element("Text1(0)").get_property("readOnly"))
+        self.assertTrue(self.page.script("return document.getElementById('Text1(0)').readOnly"))
         self.assertEqual(self.page.script(
             "return document.querySelector('[role=status]').closest('#MainForm').id"), "MainForm")
 
 
 class PhoneTest(WindowTestCase):
-    def setUp(self):
-        self.chromium.as_phone()
-        self.page = self.open()
-
-    def tearDown(self):
-        self.chromium.as_desktop()
+    def on_each_phone(self, check):
+        """check(page, width) on a newly opened page on each phone."""
+        for width, height in PHONES:
+            with self.subTest(f"{width} px wide"), self.browser.narrow(width, height):
+                check(self.open(), width)
 
     def test_nothing_scrolls_sideways(self):
-        widths = self.page.script("return [innerWidth, document.documentElement.scrollWidth,"
-                                  " document.body.scrollWidth]")
-        self.assertEqual(widths, [320, 320, 320])
+        def check(page, width):
+            widths = page.script("return [innerWidth, document.documentElement.scrollWidth,"
+                                 " document.body.scrollWidth]")
+            self.assertEqual(widths, [width] * 3)
+
+        self.on_each_phone(check)
 
     def test_controls_fit_without_overlap_at_full_size(self):
-        rects = {name: self.page.rect(name) for name in PLACES}
-        for name, (left, top, width, height) in rects.items():
-            with self.subTest(name):
-                self.assertGreaterEqual(left, 0)
-                self.assertLessEqual(left + width, 320)
-                self.assertGreaterEqual(height, 24)
-                self.assertEqual(self.page.script(
-                    "return getComputedStyle(arguments[0]).fontSize", self.page.element(name)),
-                    FONT_SIZE)
-                # The caption is not cut off: nothing of it runs past the control.
-                self.assertLessEqual(self.page.script(
-                    "return arguments[0].scrollWidth - arguments[0].clientWidth",
-                    self.page.element(name)), 0)
-        for (first, a), (second, b) in itertools.combinations(rects.items(), 2):
-            with self.subTest(f"{first} and {second}"):
-                apart = (a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0]
-                         or a[1] + a[3] <= b[1] or b[1] + b[3] <= a[1])
-                self.assertTrue(apart, (a, b))
+        def check(page, width):
+            rects = {name: page.rect(name) for name in PLACES}
+            for name, (left, top, wide, high) in rects.items():
+                with self.subTest(name):
+                    self.assertGreaterEqual(left, 0)
+                    self.assertLessEqual(left + wide, width)
+                    self.assertGreaterEqual(high, 24)
+                    self.assertEqual(page.script(
+                        "return getComputedStyle(document.getElementById(arguments[0])).fontSize",
+                        name), FONT_SIZE)
+                    # The caption is not cut off: nothing of it runs past the control.
+                    self.assertLessEqual(page.script(
+                        "const element = document.getElementById(arguments[0]);"
+                        "return element.scrollWidth - element.clientWidth", name), 0)
+            for (first, a), (second, b) in itertools.combinations(rects.items(), 2):
+                with self.subTest(f"{first} and {second}"):
+                    apart = (a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0]
+                             or a[1] + a[3] <= b[1] or b[1] + b[3] <= a[1])
+                    self.assertTrue(apart, (a, b))
+
+        self.on_each_phone(check)
 
     def test_kinds_and_examples_keep_their_columns(self):
         # Kinds on the left, examples on the right in reverse index order,
         # as on the desktop, so the right pairs still cross.
-        rects = {name: self.page.rect(name) for name in PLACES}
-        for i in range(3):
-            with self.subTest(i):
-                self.assertLess(rects[f"Option1({i})"][0], rects[f"Check1({i})"][0])
-                self.assertEqual(rects[f"Option1({i})"][1], rects[f"Check1({2 - i})"][1])
+        def check(page, width):
+            rects = {name: page.rect(name) for name in PLACES}
+            for i in range(3):
+                with self.subTest(i):
+                    self.assertLess(rects[f"Option1({i})"][0], rects[f"Check1({i})"][0])
+                    self.assertEqual(rects[f"Option1({i})"][1], rects[f"Check1({2 - i})"][1])
+
+        self.on_each_phone(check)
 
 
 class KeyboardTest(WindowTestCase):
-    def setUp(self):
-        from selenium.webdriver.common.keys import Keys
+    """Keys as the X server delivers them, to a window that has the keyboard."""
 
-        self.keys = Keys
+    def setUp(self):
         self.page = self.open()
+        self.browser.focus_window()
 
     def test_tab_order_every_kind_included_and_out_of_the_page(self):
-        keys = self.keys
         # Whether the page left the latest key to the browser.
         self.page.script("addEventListener('keydown', (event) => {"
                          " window.keyLeftToBrowser = !event.defaultPrevented; })")
@@ -178,71 +243,81 @@ class KeyboardTest(WindowTestCase):
         self.page.click("Label1(0)")
         visited = []
         for _ in TAB_ORDER:
-            self.page.press(keys.TAB)
+            self.page.press("Tab")
             visited.append(self.page.focused())
         self.assertEqual(visited, TAB_ORDER)
-        # Tab after "Изчисти" is the browser's, which takes the focus out of the window.
-        self.page.press(keys.TAB)
+        # Tab after "Изчисти" is the browser's, which takes the focus out of
+        # the window, or round to its start where the browser has nothing of
+        # its own to take it (WebKitGTK's MiniBrowser).
+        self.page.press("Tab")
         self.assertTrue(self.page.script("return window.keyLeftToBrowser"))
-        self.assertIsNone(self.page.focused())
+        self.assertIn(self.page.focused(), (None, TAB_ORDER[0]))
 
-        self.focus("Command1")
+        # The pupil clicks back into the page.
+        self.browser.focus_window()
+        self.page.focus("Command1")
         visited = [self.page.focused()]
         for _ in TAB_ORDER[1:]:
-            self.page.press((keys.SHIFT, keys.TAB))
+            self.page.press("shift+Tab")
             visited.append(self.page.focused())
         self.assertEqual(visited, TAB_ORDER[::-1])
-        self.page.press((keys.SHIFT, keys.TAB))
+        self.page.press("shift+Tab")
         self.assertTrue(self.page.script("return window.keyLeftToBrowser"))
 
+    def test_shift_tab_reaches_every_kind(self):
+        # With a kind chosen, the browser's own Shift+Tab would skip the
+        # kinds that are not, from an example to the chosen kind and from
+        # the first example past the first kind.
+        self.page.click("Option1(1)")
+        for start, reached in (("Check1(1)", "Option1(1)"), ("Option1(2)", "Check1(1)"),
+                               ("Check1(2)", "Option1(2)"), ("Check1(0)", "Option1(0)")):
+            with self.subTest(f"from {start}"):
+                self.page.focus(start)
+                self.page.press("shift+Tab")
+                self.assertEqual(self.page.focused(), reached)
+
     def test_space_toggles_an_example_and_chooses_a_kind(self):
-        keys = self.keys
-        self.page.press(keys.TAB, keys.TAB, keys.SPACE)
+        self.page.press("Tab", "Tab", "space")
         self.assertTrue(self.page.checked("Option1(0)"))
         self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
-        self.page.press(keys.TAB, keys.SPACE)
+        self.page.press("Tab", "space")
         self.assertTrue(self.page.checked("Check1(0)"))
         self.assertTrue(self.page.text().startswith(self.texts["kVerdictRight"]))
-        self.page.press(keys.SPACE)
+        self.page.press("space")
         self.assertFalse(self.page.checked("Check1(0)"))
         self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
-
-    def focus(self, name):
-        self.page.script("arguments[0].focus()", self.page.control(name))
 
     def states(self):
         return [self.page.checked(f"Option1({i})") for i in range(3)]
 
     def test_up_and_down_on_the_kinds(self):
-        keys = self.keys
         right1 = self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n"
         wrong = self.texts["kVerdictWrong"]
         self.page.click("Check1(1)")
         self.page.click("Option1(0)")
         # (key, the kind with the focus after it, the kinds chosen, the text)
         steps = [
-            (keys.UP, "Option1(0)", [True, False, False], wrong),  # the top has no kind above
-            (keys.DOWN, "Option1(1)", [False, True, False], right1),
-            (keys.DOWN, "Option1(2)", [False, False, True], wrong),
-            (keys.DOWN, "Option1(2)", [False, False, True], wrong),  # nor the bottom one below
-            (keys.LEFT, "Option1(2)", [False, False, True], wrong),  # nothing beside a kind
-            (keys.RIGHT, "Option1(2)", [False, False, True], wrong),
-            (keys.UP, "Option1(1)", [False, True, False], right1),
+            ("Up", "Option1(0)", [True, False, False], wrong),  # the top has no kind above
+            ("Down", "Option1(1)", [False, True, False], right1),
+            ("Down", "Option1(2)", [False, False, True], wrong),
+            ("Down", "Option1(2)", [False, False, True], wrong),  # nor the bottom one below
+            ("Left", "Option1(2)", [False, False, True], wrong),  # nothing beside a kind
+            ("Right", "Option1(2)", [False, False, True], wrong),
+            ("Up", "Option1(1)", [False, True, False], right1),
         ]
         for key, focused, chosen, text in steps:
             self.page.press(key)
-            with self.subTest(f"{key!r} to {focused}"):
+            with self.subTest(f"{key} to {focused}"):
                 self.assertEqual(self.page.focused(), focused)
                 self.assertEqual(self.states(), chosen)
                 self.assertEqual(poll(self.page.text, lambda shown: shown == text, 5), text)
         # From a kind that is not chosen, the arrows only move the focus.
         self.page.click("Command1")
-        self.focus("Option1(0)")
-        self.page.press(keys.DOWN)
+        self.page.focus("Option1(0)")
+        self.page.press("Down")
         self.assertEqual(self.page.focused(), "Option1(1)")
         self.assertEqual(self.states(), [False, False, False])
         self.assertEqual(self.page.text(), "")
-
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()
