@@ -348,8 +348,7 @@ class MaintainerDesktop:
 
     def __exit__(self, *exc):
         self._closing.set()
-        failures = [f"process {pid} ({leftovers.command_line(pid)}) did not end"
-                    for pid in leftovers.end_processes()]
+        failures = leftovers.end_all_processes()
         failures += leftovers.end_mounts(self.folder, lambda message: None)
         for process in self._started:
             process.poll()

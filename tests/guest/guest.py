@@ -185,8 +185,7 @@ def main(arguments):
         status = run_guest(display, services, command, folder,
                            guest_environment(outer, folder, places), say)
     finally:
-        failures = [f"process {pid} ({leftovers.command_line(pid)}) did not end"
-                    for pid in leftovers.end_processes()]
+        failures = leftovers.end_all_processes()
         failures += leftovers.end_mounts(folder, say)
         if not leftovers.mounts_under(folder):
             shutil.rmtree(folder, onerror=lambda _, path, error: failures.append(

@@ -11,9 +11,11 @@ import signal
 import subprocess
 import time
 
-# How long the processes left have to end on SIGTERM, then on SIGKILL.
+# How long the processes left have to end on SIGTERM, then on SIGKILL: a
+# process killed still takes its time to go on a machine busy with other
+# tests' disks, as under a whole test run.
 TERM_PATIENCE = 3
-KILL_PATIENCE = 5
+KILL_PATIENCE = 30
 
 
 def become_subreaper():
@@ -25,21 +27,25 @@ def become_subreaper():
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
 
 
+def _stat(pid):
+    """The fields of the process's /proc stat after its command's name (its
+    state first, then its parent), or None where it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as file:
+            stat = file.read()
+    except OSError:
+        return None
+    # The command's name, in parentheses, may hold spaces and parentheses.
+    return stat[stat.rindex(")") + 2:].split()
+
+
 def _children():
     """Every living process's children, by parent."""
     children = {}
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
-                stat = file.read()
-        except OSError:
-            continue
-        # The command's name, in parentheses, may hold spaces and parentheses.
-        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
-        if state not in "ZX":
-            children.setdefault(int(parent), []).append(int(entry))
+        fields = _stat(entry) if entry.isdigit() else None
+        if fields and fields[0] not in "ZX":
+            children.setdefault(int(fields[1]), []).append(int(entry))
     return children
 
 
@@ -52,6 +58,12 @@ def descendants(root=None):
             found.append(child)
             pending.append(child)
     return found
+
+
+def state(pid):
+    """The process's state as the kernel gives it (R, S, D, T, ...), or "?"."""
+    fields = _stat(pid)
+    return fields[0] if fields else "?"
 
 
 def command_line(pid):
@@ -96,6 +108,13 @@ def end_processes(pids=None):
                 except ProcessLookupError:
                     pass
         time.sleep(0.02)
+
+
+def end_all_processes():
+    """Ends every process below this one (end_processes); returns a failure
+    for each that did not end."""
+    return [f"process {pid} ({command_line(pid)}, state {state(pid)}) did not end"
+            for pid in end_processes()]
 
 
 def mounts_under(folder):
