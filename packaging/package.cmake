@@ -17,6 +17,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # The values reach CPack as written here, quotes and backslashes included.
 set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_RELATIONS_SOURCE_DATE_EPOCH ${RELATIONS_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
 
 if(UNIX AND NOT APPLE)
     set(CPACK_GENERATOR DEB)
@@ -62,11 +64,15 @@ if(WIN32)
     set(CPACK_RELATIONS_UNINSTALL_EXE ${RELATIONS_UNINSTALL_EXE})
     set(CPACK_RELATIONS_NSIS_UNINSTALLER ${RELATIONS_NSIS_UNINSTALLER})
     set(CPACK_RELATIONS_FILE_VERSION ${RELATIONS_FILE_VERSION})
-    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
-    # Signed when the environment names a certificate.
+    # Signed when the environment names a certificate; the same bytes from
+    # the same staged files, signed before the time stamps are set and
+    # after the zip is set in order.
     set(CPACK_RELATIONS_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
-    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
-    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    set(CPACK_RELATIONS_STRIP_NONDETERMINISM ${RELATIONS_STRIP_NONDETERMINISM})
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/windows/reproducible.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/reproducible.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
 endif()
 
 include(CPack)
