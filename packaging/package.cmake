@@ -70,10 +70,12 @@ if(WIN32)
     set(CPACK_RELATIONS_NSIS_UNINSTALLER ${RELATIONS_NSIS_UNINSTALLER})
     set(CPACK_RELATIONS_FILE_VERSION ${RELATIONS_FILE_VERSION})
     # Signed when the environment names a certificate: the program before
-    # the staged files get their time, setup.exe and the MSI last.
+    # the staged files get their time, setup.exe and the MSI last, once they
+    # are in the layout that removing a signature gives back.
     set(CPACK_RELATIONS_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
     list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
-    list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/osslsigncode-layout.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
 endif()
 
 include(CPack)

@@ -30,7 +30,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT CPACK_RELATIONS_STRIP_NONDETERMINISM)
         message(FATAL_ERROR "strip-nondeterminism is missing: install the Debian package strip-nondeterminism")
     endif()
-    execute_process(COMMAND ${CPACK_RELATIONS_STRIP_NONDETERMINISM} --type ${type}
+    # The ar handler is one that strip-nondeterminism runs only when asked.
+    execute_process(COMMAND ${CPACK_RELATIONS_STRIP_NONDETERMINISM} --normalizers +${type} --type ${type}
         --timestamp $ENV{SOURCE_DATE_EPOCH} ${package} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "strip-nondeterminism could not set ${package} in order")
