@@ -108,11 +108,14 @@ foreach(name IN LISTS staged)
 endforeach()
 
 # wixl takes no absolute paths: it runs in the staging folder, and every path
-# it reads is relative to that.
-file(RELATIVE_PATH msi_icon ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_RELATIONS_ICON})
+# it reads is relative to that. The icon is copied beside the package's
+# source, so that its path there is the same wherever the build is.
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/msi)
 set(msi ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
 file(REMOVE_RECURSE ${work})
+file(COPY ${CPACK_RELATIONS_ICON} DESTINATION ${work})
+cmake_path(GET CPACK_RELATIONS_ICON FILENAME msi_icon)
+file(RELATIVE_PATH msi_icon ${CPACK_TEMPORARY_DIRECTORY} ${work}/${msi_icon})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${CPACK_RELATIONS_EXECUTABLE}.wxs.in ${work}/package.wxs
     @ONLY)
 

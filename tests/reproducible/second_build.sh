@@ -41,6 +41,7 @@ for name in relations-exercise-0.99-old-build.zip relations-exercise_0.99_old-bu
 done
 
 cd "$clone"
-# Timeouts keep the real clock.
-export TZ="$other_zone" SOURCE_DATE_EPOCH="$epoch" FAKETIME_DONT_FAKE_MONOTONIC=1
+# The clock is ahead; timeouts keep the real one, and the files their times,
+# as a machine whose clock is ahead has them.
+export TZ="$other_zone" SOURCE_DATE_EPOCH="$epoch" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
 exec "$tests/windows/with_locale" "$other_locale" faketime -f "+${days}d" scripts/bootstrap "$edition"
