@@ -30,10 +30,11 @@ if(RELATIONS_GIT)
     endif()
 endif()
 if(NOT relations_commit_time MATCHES "^[0-9]+$")
+    # The command, indented, stays on one line of CMake's message.
     message(FATAL_ERROR "${PROJECT_SOURCE_DIR} is no git checkout with a commit, so the time to "
         "write into the release files is unknown: set SOURCE_DATE_EPOCH to it, the release "
-        "date for instance: SOURCE_DATE_EPOCH=$(date -u -d ${RELATIONS_RELEASE_DATE} +%s) "
-        "scripts/bootstrap deb")
+        "date for instance:\n"
+        "  SOURCE_DATE_EPOCH=$(date -u -d ${RELATIONS_RELEASE_DATE} +%s) scripts/bootstrap deb")
 endif()
 set(RELATIONS_SOURCE_DATE_EPOCH ${relations_commit_time})
 

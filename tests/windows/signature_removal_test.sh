@@ -28,6 +28,7 @@ make_certificate "$work"
 
 # remove_signature SIGNED UNSIGNED: writes UNSIGNED, SIGNED without its signature.
 remove_signature() {
+    rm -f "$2"
     osslsigncode remove-signature -in "$1" -out "$2" >"$work/remove.log" 2>&1 || {
         cat "$work/remove.log" >&2
         fail "osslsigncode cannot remove the signature of $1"
