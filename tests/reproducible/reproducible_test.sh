@@ -77,13 +77,13 @@ awk 'FNR == NR { first[$2] = $1; next }
         for (name in second) if (!(name in first)) print name
     }' "$out/first/SHA256SUMS" "$out/second/SHA256SUMS" | LC_ALL=C sort >"$work/differing"
 while read -r name; do
-    for build in first second; do
-        [ -f "$out/$build/$name" ] || echo "DIFFERS: $name: only the other build made it"
-    done
-    [ -f "$out/first/$name" ] && [ -f "$out/second/$name" ] || continue
+    if [ ! -f "$out/first/$name" ] || [ ! -f "$out/second/$name" ]; then
+        echo "DIFFERS: $name: one build alone made it"
+        continue
+    fi
     echo "DIFFERS: $name ($out/first and $out/second)"
     if command -v diffoscope >/dev/null 2>&1; then
-        (cd "$out" && timeout 300 diffoscope --no-progress "first/$name" "second/$name" 2>&1 |
+        (cd "$out" && timeout 180 diffoscope --no-progress "first/$name" "second/$name" 2>&1 |
             head -n 60) || true
     fi
 done <"$work/differing"
