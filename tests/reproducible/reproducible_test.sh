@@ -2,18 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Makes the release files of EDITION (deb, web or windows) a second time, as
 # "scripts/bootstrap EDITION" makes them from a fresh clone of SOURCE
-# (second_build.sh), and checks that they are this build's, byte for byte.
-# The second build differs in all that must not matter: the path of its
-# folder, the time zone, the locale, the umask, and the clock, set days ahead;
-# it has this build's SOURCE_DATE_EPOCH. The release files of an older build
-# in its build folder must be gone. A difference names each file and, where
-# Debian's diffoscope is installed, shows the start of its report. In both
-# folders, sha256sum -c passes on SHA256SUMS.
-#
-# This build's files are copied from FOLDER, or made by CPACK from its
-# CPACK-CONFIG, into OUT/first; the second build's stay in OUT/second.
-# usage: reproducible_test.sh EDITION SOURCE EPOCH OUT FOLDER
-#        reproducible_test.sh EDITION SOURCE EPOCH OUT CPACK CPACK-CONFIG
+# (second_build.sh), into OUT/second, and checks that they are this build's
+# files in OUT/first (first_files.sh), byte for byte. The second build
+# differs in all that must not matter: the path of its folder, the time
+# zone, the locale, the umask, and the clock, set days ahead; it has this
+# build's SOURCE_DATE_EPOCH. The release files of an older build in its build
+# folder must be gone. A difference names each file and, where Debian's
+# diffoscope is installed, shows the start of its report. In both folders,
+# sha256sum -c passes on SHA256SUMS.
+# usage: reproducible_test.sh EDITION SOURCE EPOCH OUT
 set -eu
 tests=$(cd "$(dirname "$0")/.." && pwd)
 . "$tests/packaging/common.sh"
@@ -21,30 +18,16 @@ edition=$1
 source=$2
 epoch=$3
 out=$4
-shift 4
 
 need git git
 need faketime faketime
 need sha256sum coreutils
+[ -f "$out/first/SHA256SUMS" ] || fail "this build's release files are not in $out/first"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-rm -rf "$out/first" "$out/second"
-mkdir -p "$out/first" "$out/second"
-
-# This build's files.
-if [ "$#" -eq 2 ]; then
-    if ! "$1" --config "$2" -B "$out/first" >"$work/cpack.log" 2>&1; then
-        cat "$work/cpack.log"
-        fail "cpack could not make this build's files"
-    fi
-    # CPack's own folder, and the file that CPack's generator of the MSI
-    # leaves beside it, which scripts/bootstrap removes too.
-    rm -rf "$out/first/_CPack_Packages" "$out/first"/relations-exercise-*.json
-else
-    cp -R "$1"/relations-exercise[-_]* "$out/first"
-fi
-"$source/scripts/release-checksums" "$out/first"
+rm -rf "$out/second"
+mkdir -p "$out/second"
 
 clone=$work/elsewhere/at/another/depth/relations-exercise
 folder=$clone/build-$edition
