@@ -17,6 +17,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # The values reach CPack as written here, quotes and backslashes included.
 set(CPACK_VERBATIM_VARIABLES ON)
+# The same staged files give the same package, whenever and by whomever made.
+set(CPACK_RELATIONS_SOURCE_DATE_EPOCH ${RELATIONS_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
+find_program(RELATIONS_STRIP_NONDETERMINISM strip-nondeterminism NO_CMAKE_FIND_ROOT_PATH)
+set(CPACK_RELATIONS_STRIP_NONDETERMINISM ${RELATIONS_STRIP_NONDETERMINISM})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible-package.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible-package.cmake)
 
 if(UNIX AND NOT APPLE)
     set(CPACK_GENERATOR DEB)
@@ -62,11 +69,13 @@ if(WIN32)
     set(CPACK_RELATIONS_UNINSTALL_EXE ${RELATIONS_UNINSTALL_EXE})
     set(CPACK_RELATIONS_NSIS_UNINSTALLER ${RELATIONS_NSIS_UNINSTALLER})
     set(CPACK_RELATIONS_FILE_VERSION ${RELATIONS_FILE_VERSION})
-    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/file-names.cmake)
-    # Signed when the environment names a certificate.
+    # Signed when the environment names a certificate: the program before
+    # the staged files get their time, setup.exe and the MSI last, once they
+    # are in the layout that removing a signature gives back.
     set(CPACK_RELATIONS_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
-    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
-    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
+    list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/osslsigncode-layout.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/windows/sign.cmake)
 endif()
 
 include(CPack)

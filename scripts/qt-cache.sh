@@ -18,6 +18,14 @@ qt_cache_folder() {
     echo "$qt_cache/qt-$qt_version-$1"
 }
 
+# qt_cache_prefix TARGET: the folder that the Qt for TARGET is built for and
+# that its libraries name, the same on every machine whatever the cache's own
+# folder, so that a program linked with it is the same wherever it is built.
+# Qt's CMake files find the Qt wherever it is.
+qt_cache_prefix() {
+    echo "/usr/lib/relations-exercise/qt-$qt_version-$1"
+}
+
 # qt_cache_ready FOLDER STAMP: whether FOLDER was completed with STAMP.
 qt_cache_ready() {
     [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ]
@@ -54,7 +62,7 @@ qt_cache_begin() {
     qt_work=$(mktemp -d "$qt_cache/.qt-$qt_target.XXXXXX")
     # shellcheck disable=SC2064 # the folder is known now
     trap "rm -rf '$qt_work'" EXIT INT TERM
-    qt_stage="$qt_work/stage$qt_folder"
+    qt_stage="$qt_work/stage$(qt_cache_prefix "$qt_target")"
     mkdir -p "$qt_stage"
     return 1
 }
@@ -62,6 +70,9 @@ qt_cache_begin() {
 # qt_cache_build LABEL DURATION SOURCE CMAKE-ARGUMENT...: configures SOURCE
 # with CMake and the arguments, builds it with $RELATIONS_JOBS jobs (by
 # default nproc), showing its progress, and installs it into $qt_stage.
+# Neither the cache's folders nor the time of the build reach the libraries:
+# the compiler writes fixed names for the source and build folders, and the
+# resource compiler the time of Debian's last change to the source.
 qt_cache_build() {
     label=$1 duration=$2 source=$3
     shift 3
@@ -69,8 +80,12 @@ qt_cache_build() {
     qt_started=$(date +%s)
     echo "Building $label from the source of qt6-base $qt_version (the first time only;" \
         "$duration)" >&2
-    if ! cmake -S "$source" -B "$qt_work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$qt_folder" \
-        "$@" >"$log" 2>&1; then
+    path_maps="-ffile-prefix-map=$source=/usr/src/qt6-base -ffile-prefix-map=$qt_work/build=/usr/src/qt6-base/build"
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+    export SOURCE_DATE_EPOCH
+    if ! cmake -S "$source" -B "$qt_work/build" -G Ninja \
+        -DCMAKE_INSTALL_PREFIX="$(qt_cache_prefix "$qt_target")" \
+        -DCMAKE_C_FLAGS="$path_maps" -DCMAKE_CXX_FLAGS="$path_maps" "$@" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "qt-cache: configuring $label failed; the last lines of its log are above" >&2
         return 1

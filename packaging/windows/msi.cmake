@@ -9,7 +9,11 @@
 # - it makes no 8.3 names, which Windows Installer keeps beside the long
 #   ones: this script writes them;
 # - it writes the summary information as UTF-8 and with the language of
-#   its own template: those fields stay ASCII and the language is set again.
+#   its own template: those fields stay ASCII and the language is set again;
+# - it takes the package code from a random generator and the summary's
+#   times from the clock: the code is made from the package's content and
+#   the times are SOURCE_DATE_EPOCH (msi_summary_times.py), so that the same
+#   staged files give the same MSI.
 # Each version is its own product, with a code derived from the version, so
 # that the same file installed twice is one product and a newer one upgrades
 # (wixl knows no AllowSameVersionUpgrades, which this makes needless).
@@ -24,6 +28,12 @@ foreach(tool_and_package IN LISTS msi_tools)
         message(FATAL_ERROR "${tool} is missing: install the Debian package ${package}")
     endif()
 endforeach()
+# Debian's own Python, which has Debian's olefile.
+find_program(msi_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
+execute_process(COMMAND ${msi_python} -c "import olefile" RESULT_VARIABLE status ERROR_QUIET)
+if(NOT msi_python OR NOT status EQUAL 0)
+    message(FATAL_ERROR "Python's olefile is missing: install the Debian package python3-olefile")
+endif()
 
 set(msi_upgrade_code "{${CPACK_RELATIONS_MSI_UPGRADE_CODE}}")
 string(UUID msi_product_code NAMESPACE ${CPACK_RELATIONS_MSI_UPGRADE_CODE}
@@ -98,11 +108,14 @@ foreach(name IN LISTS staged)
 endforeach()
 
 # wixl takes no absolute paths: it runs in the staging folder, and every path
-# it reads is relative to that.
-file(RELATIVE_PATH msi_icon ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_RELATIONS_ICON})
+# it reads is relative to that. The icon is copied beside the package's
+# source, so that its path there is the same wherever the build is.
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/msi)
 set(msi ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
 file(REMOVE_RECURSE ${work})
+file(COPY ${CPACK_RELATIONS_ICON} DESTINATION ${work})
+cmake_path(GET CPACK_RELATIONS_ICON FILENAME msi_icon)
+file(RELATIVE_PATH msi_icon ${CPACK_TEMPORARY_DIRECTORY} ${work}/${msi_icon})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${CPACK_RELATIONS_EXECUTABLE}.wxs.in ${work}/package.wxs
     @ONLY)
 
@@ -114,9 +127,25 @@ function(msi_run)
     endif()
 endfunction()
 
+# The package code names this very package, as Windows Installer wants:
+# made from the version and from all that the package holds (the database's
+# source, this script, which writes texts into it, and every file it
+# installs), the same for the same package and another for any other.
+set(content "${CPACK_PACKAGE_VERSION}")
+foreach(path ${work}/package.wxs ${CMAKE_CURRENT_LIST_FILE})
+    file(SHA256 ${path} hash)
+    string(APPEND content " ${hash}")
+endforeach()
+foreach(name IN LISTS staged)
+    file(SHA256 ${CPACK_TEMPORARY_DIRECTORY}/${name} hash)
+    string(APPEND content " ${name} ${hash}")
+endforeach()
+string(UUID msi_package_code NAMESPACE ${CPACK_RELATIONS_MSI_UPGRADE_CODE} NAME "${content}"
+    TYPE SHA1 UPPER)
+
 msi_run(${wixl_program} --arch x64 --output ${msi} ${work}/package.wxs)
 msi_run(${msibuild_program} ${msi} -s "${CPACK_PACKAGE_NAME} ${CPACK_PACKAGE_VERSION}"
-    "${CPACK_PACKAGE_VENDOR}" "x64\\;1026")
+    "${CPACK_PACKAGE_VENDOR}" "x64\\;1026" "{${msi_package_code}}")
 
 # The Bulgarian texts, in the Cyrillic code page: TABLE COLUMN KEY-COLUMN KEY TEXT.
 file(WRITE ${work}/_ForceCodepage.idt "\n\n1251\t_ForceCodepage\n")
@@ -147,5 +176,7 @@ foreach(at RANGE 0 ${last} 5)
         message(FATAL_ERROR "no row of ${table} has ${key_column} ${key}")
     endif()
 endforeach()
+
+msi_run(${msi_python} ${CMAKE_CURRENT_LIST_DIR}/msi_summary_times.py ${msi} $ENV{SOURCE_DATE_EPOCH})
 
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

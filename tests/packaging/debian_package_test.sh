@@ -1,15 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian package with CPack from the build tree and opens it as apt
-# would: its control fields, the files it puts on the machine, and lintian's
-# verdict. Lintian warnings are shown; only errors fail.
-# Usage: debian_package_test.sh CPACK BUILD-DIR APP-ID VERSION
+# Opens the Debian package in FOLDER, as "scripts/bootstrap deb" leaves it,
+# as apt would: its control fields, the files it puts on the machine, and
+# lintian's verdict. Lintian warnings are shown; only errors fail.
+# Usage: debian_package_test.sh FOLDER APP-ID VERSION
 set -eu
 . "$(dirname "$0")/common.sh"
-cpack=$1
-build=$2
-app_id=$3
-version=$4
+folder=$1
+app_id=$2
+version=$3
 
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
@@ -18,12 +17,8 @@ need lintian lintian
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack could not build the package"
-fi
-deb=$work/relations-exercise_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work")"
+deb=$folder/relations-exercise_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); the folder holds: $(ls "$folder")"
 
 field() {
     dpkg-deb --field "$deb" "$1"

@@ -11,6 +11,7 @@ cpack=$1
 config=$2
 folder=$3
 . "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/test_certificate.sh"
 need openssl openssl
 need osslsigncode osslsigncode
 
@@ -18,12 +19,7 @@ rm -rf "$folder"
 mkdir -p "$folder"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'throwaway\n' >"$work/password"
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=relations-exercise test signer" \
-    -addext extendedKeyUsage=codeSigning -keyout "$work/key.pem" -out "$folder/certificate.pem" \
-    2>/dev/null
-openssl pkcs12 -export -inkey "$work/key.pem" -in "$folder/certificate.pem" \
-    -passout "file:$work/password" -out "$work/certificate.p12"
+make_certificate "$work"
+cp "$work/certificate.pem" "$folder"
 
-RELATIONS_SIGNING_CERTIFICATE="$work/certificate.p12" RELATIONS_SIGNING_PASSWORD_FILE="$work/password" \
-    "$cpack" --config "$config" -B "$folder"
+"$cpack" --config "$config" -B "$folder"
