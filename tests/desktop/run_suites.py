@@ -23,10 +23,15 @@ DESKTOP_TEST = "maintainer_desktop"
 
 def results(junit):
     """The tests of a CTest JUnit report, as (name, outcome, output), the
-    outcome one of "passed", "failed" and "skipped"."""
+    outcome one of "passed", "failed" and "skipped". A test that did not run
+    because a test it needs failed has not passed: it counts as failed."""
     outcomes = {"run": "passed", "fail": "failed"}
     for case in ElementTree.parse(junit).getroot().iter("testcase"):
         output = case.findtext("system-out") or ""
+        skipped = case.find("skipped")
+        if skipped is not None and skipped.get("message") == "Fixture dependency failed":
+            yield case.get("name") + " (not run: " + output.strip() + ")", "failed", output
+            continue
         yield case.get("name"), outcomes.get(case.get("status"), "skipped"), output
 
 
