@@ -3,19 +3,15 @@
 # pins them, installed from the npm registry by "npm ci" into the build folder:
 # the build's own, which package.json names as dependencies, and where the
 # tests are built the tests' too, its devDependencies. npm keeps its cache of
-# the downloads in the project's own cache folder
-# (~/.cache/relations-exercise/npm), not in ~/.npm. Sets RELATIONS_NODE_MODULES,
+# the downloads in the project's own cache folder (RELATIONS_CACHE/npm,
+# ~/.cache/relations-exercise/npm), not in ~/.npm. Sets RELATIONS_NODE_MODULES,
 # the folder they land in, brought up to date by the target relations-node-tools.
 find_program(RELATIONS_NPM npm NO_CMAKE_FIND_ROOT_PATH)
 if(NOT RELATIONS_NPM)
     message(FATAL_ERROR "npm is missing: install nodejs and npm")
 endif()
 
-if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(relations_npm_cache $ENV{XDG_CACHE_HOME}/relations-exercise/npm)
-else()
-    set(relations_npm_cache $ENV{HOME}/.cache/relations-exercise/npm)
-endif()
+set(relations_npm_cache ${RELATIONS_CACHE}/npm)
 set(relations_node_dir ${CMAKE_BINARY_DIR}/node-tools)
 set(RELATIONS_NODE_MODULES ${relations_node_dir}/node_modules)
 set(relations_node_sources ${CMAKE_CURRENT_LIST_DIR}/package.json
