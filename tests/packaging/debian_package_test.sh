@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Opens the Debian package in FOLDER, as "scripts/bootstrap deb" leaves it,
 # as apt would: its control fields, the files it puts on the machine, and
-# lintian's verdict. Lintian warnings are shown; only errors fail.
+# lintian's verdict (warnings are shown; only errors fail). Then installs it
+# with dpkg, starts the program installed, which paints its window, and
+# removes it again, which leaves nothing of it.
 # Usage: debian_package_test.sh FOLDER APP-ID VERSION
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -54,4 +56,42 @@ zcat "$work/root/usr/share/doc/relations-exercise/changelog.gz" >"$work/changelo
 
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 
-echo "debian package: $(basename "$deb") complete"
+# Installed into a root and a package database of the test's own, so that the
+# machine's own stay as they are; the packages it depends on are the
+# machine's, which that database does not list.
+root=$work/installed
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+in_root() {
+    dpkg --root="$root" --log=/dev/null --force-depends --force-not-root "$@" \
+        >"$work/dpkg.log" 2>&1 || {
+        cat "$work/dpkg.log" >&2
+        fail "dpkg $1 failed"
+    }
+}
+in_root --install "$deb"
+status=$(dpkg-query --root="$root" -W -f='${Status}' relations-exercise)
+[ "$status" = "install ok installed" ] || fail "installed, the package is \"$status\""
+
+# Qt's record of painting tells when the first frame is out.
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.widgets.painting=true \
+    "$root/usr/bin/relations-exercise" 2>"$work/started" &
+program=$!
+tries=0
+until grep -q Flushing "$work/started"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 600 ] || ! kill -0 "$program" 2>/dev/null; then
+        kill "$program" 2>/dev/null || true
+        cat "$work/started" >&2
+        fail "the installed program painted no window"
+    fi
+    sleep 0.1
+done
+kill "$program"
+wait "$program" 2>/dev/null || true
+
+in_root --purge relations-exercise
+left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
+[ -z "$left" ] || fail "removed, the package left: $left"
+
+echo "debian package: $(basename "$deb") complete; installed, started and removed"
