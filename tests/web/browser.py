@@ -274,7 +274,7 @@ class Chromium(_WebDriverBrowser):
         if self.accessibility:
             # On the accessibility bus even without a screen reader.
             environment = dict(environment, ACCESSIBILITY_ENABLED="1")
-        launched, address = launch.start_chromedriver(environment)
+        launched, address = launch.start_webdriver("chromium", environment)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
         extra = ["--force-renderer-accessibility"] if self.accessibility else []
@@ -343,7 +343,7 @@ class WebKit(_WebDriverBrowser):
     def __enter__(self):
         from selenium.webdriver.webkitgtk.options import Options
 
-        launched, address = launch.start_webkit_driver(self.environment)
+        launched, address = launch.start_webdriver("webkit", self.environment)
         options = Options()
         options.binary_location = launch.MINIBROWSER
         extra = []

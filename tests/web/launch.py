@@ -166,27 +166,22 @@ def chromium_arguments(home, extra):
     return arguments
 
 
-def start_chromedriver(environment=None):
-    """chromedriver on a free port; returns (the process, its address)."""
-    port = free_port()
-    driver = Launched("chromium", [shutil.which("chromedriver") or "chromedriver",
-                                   f"--port={port}"], environment)
-    try:
-        driver.wait_for_port(port, "chromium-driver")
-    except BaseException:
-        driver.end()
-        raise
-    return driver, f"http://127.0.0.1:{port}"
+# The WebDriver server of each engine driven through one, and its Debian package.
+WEBDRIVERS = {
+    "chromium": ("chromedriver", "chromium-driver"),
+    # It starts MiniBrowser itself.
+    "webkit": ("WebKitWebDriver", "webkit2gtk-driver"),
+}
 
 
-def start_webkit_driver(environment=None):
-    """WebKitWebDriver on a free port, which starts MiniBrowser; returns (the
-    process, its address)."""
+def start_webdriver(engine, environment=None):
+    """ENGINE's WebDriver server on a free port; returns (the process, its
+    address)."""
+    program, package = WEBDRIVERS[engine]
     port = free_port()
-    driver = Launched("webkit", [shutil.which("WebKitWebDriver") or "WebKitWebDriver",
-                                 f"--port={port}"], environment)
+    driver = Launched(engine, [shutil.which(program) or program, f"--port={port}"], environment)
     try:
-        driver.wait_for_port(port, "webkit2gtk-driver")
+        driver.wait_for_port(port, package)
     except BaseException:
         driver.end()
         raise
