@@ -46,9 +46,11 @@ def start_xvfb(folder, environment):
     if not shutil.which("Xvfb"):
         raise Missing("a real X server needs the Debian package xvfb")
     readable, writable = os.pipe()
+    # No key repeats (-r): a key that a test presses and releases is pressed
+    # once, however long a busy machine keeps the release from the server.
     with open(os.path.join(folder, "xvfb.log"), "wb") as log:
         server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writable), "-nolisten", "tcp", "-screen", "0",
+            ["Xvfb", "-displayfd", str(writable), "-nolisten", "tcp", "-r", "-screen", "0",
              "1024x768x24"],
             stdout=log, stderr=log, pass_fds=[writable], env=environment, cwd=folder)
     os.close(writable)
