@@ -3,10 +3,10 @@
 this run's engine: after one visit the page reloads and judges real clicks
 with the server gone, from its own address and from its folder's, also where
 the host has no index for the folder or one file cannot be fetched; a new
-version's files take over on the next visit and the old version's cache is
-deleted; the manifest is the app's, its icons have their stated sizes, the
-page served links it, and Chromium finds the page installable, also behind a
-login; opened from a file, inside an iframe of another origin, or where the
+version's files take over once the old version's page is closed, and the
+old version's cache is deleted; the manifest is the app's, its icons have
+their stated sizes, the page served links it, and Chromium finds the page
+installable, also behind a login; opened from a file, inside an iframe of another origin, or where the
 browser blocks a site's storage (and so its service worker), the page shows
 the window and judges clicks, with no error. Each test has a browser of its
 own, with a new profile.
@@ -112,7 +112,7 @@ class WebOfflineTest(unittest.TestCase):
         kept = self.keep_and_reload_offline(missing=("/icon-512.png",))
         self.assertEqual(kept, expected - {"icon-512.png"})
 
-    def test_new_version_takes_over_on_the_next_visit(self):
+    def test_new_version_takes_over_once_the_old_page_is_closed(self):
         with PageServer(FOLDER) as server:
             page = self.visit(server)
             self.assertEqual(version_of(page), VERSION)
@@ -124,9 +124,16 @@ class WebOfflineTest(unittest.TestCase):
             page = ExercisePage(self.browser, server.url())
             self.assertEqual(version_of(page), VERSION)
             self.assertTrue(poll(lambda: page.script(WAITING), bool, WORKER_TIMEOUT))
-            # The old version's page is closed; the next visit is the new version's.
-            self.browser.new_tab()
-            page = ExercisePage(self.browser, server.url())
+            # The old version's page is closed; once the browser has let the
+            # old worker go, which it does a moment later, a visit is the new
+            # version's. A visit that comes before is the old worker's still,
+            # and its page is closed in turn.
+            def visit_in_a_new_tab():
+                self.browser.new_tab()
+                return ExercisePage(self.browser, server.url())
+
+            page = poll(visit_in_a_new_tab, lambda page: version_of(page) == NEXT_VERSION,
+                        WORKER_TIMEOUT)
             self.assertEqual(version_of(page), NEXT_VERSION)
             caches = poll(lambda: page.script(CACHES), lambda names: len(names) == 1, WORKER_TIMEOUT)
             self.assertEqual(len(caches), 1)
