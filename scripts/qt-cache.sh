@@ -3,13 +3,14 @@
 # from the host Qt's source (scripts/windows-qt): where that Qt lives, when it
 # can be reused, and how it is built so that it appears whole or not at all.
 #
-# The cache is $RELATIONS_CACHE, by default ~/.cache/relations-exercise,
-# outside every checkout, so that all of them share one build. A Qt lives in
+# The cache is the project's (scripts/project-cache, which $root/scripts
+# holds, $root being the caller's checkout), outside every checkout, so that
+# all of them share one build. A Qt lives in
 # qt-VERSION-TARGET, VERSION being the host's qt6-base, whose tools (moc, rcc,
 # uic) serve it. Its stamp file .complete holds the settings it was built
 # with: a folder without it, or with other settings, is built anew.
 
-qt_cache=${RELATIONS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/relations-exercise}
+qt_cache=$("$root/scripts/project-cache")
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qt_host_cmake_dir=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$')")")
 

@@ -26,12 +26,6 @@ KEY_TIMEOUT = 5
 
 ENGINES = ("chromium", "firefox", "webkit")
 
-# The window's controls in Tab order, by the layout table's object names,
-# which the page's elements take as their ids.
-TAB_ORDER = ["Text1(0)", "Option1(0)", "Check1(0)", "Option1(1)", "Check1(1)",
-             "Option1(2)", "Check1(2)", "Command1"]
-
-
 def _imports(module):
     try:
         __import__(module)

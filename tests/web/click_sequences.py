@@ -19,16 +19,16 @@ def control_of(click):
     return _CONTROLS[click[0]].format(click[1:])
 
 
-def read_sequences(texts):
-    """The sequences of the table, their texts spelled out: the whole text
-    the box holds after each click, as the desktop's box holds it."""
+def read_sequences(data):
+    """The sequences of the table, their texts spelled out from the
+    exercise's data (harness.exercise_data): the whole text the box holds
+    after each click, as the desktop's box holds it."""
     def spelled(code):
         if code == "wrong":
-            return texts["kVerdictWrong"]
+            return data.texts.verdict_wrong
         if code.startswith("right"):
-            kind = int(code[len("right"):])
-            return texts["kVerdictRight"] + "\r\n" + texts["kDefinitions"][kind] + "\r\n"
-        return {"empty": "", "task": texts["kTaskStatement"]}[code]
+            return data.right_verdict(int(code[len("right"):]))
+        return {"empty": "", "task": data.texts.task_statement}[code]
 
     sequences = []
     with open(TABLE, encoding="utf-8") as table:

@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""What most web tests stand on: the exercise's texts, the page folder served
+"""What most web tests stand on: the exercise's data, the page folder served
 on 127.0.0.1, and one browser of this run's engine, for the whole class."""
 
 import os
 import unittest
 
 import browser
-from exercise_texts import read_texts
+from harness import exercise_data
 from page_server import PageServer
 
 
@@ -16,7 +16,7 @@ class PageTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+        cls.data = exercise_data.load()
         cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
         try:
             cls.browser = browser.start(**cls.browser_options)

@@ -9,7 +9,7 @@ checked and the region empty.
 
 usage: with_xvfb with_accessibility_bus web_accessible_tree_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
-and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+and RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import unittest
 
@@ -95,14 +95,14 @@ class WebAccessibleTreeTest(PageTestCase):
     def test_controls_states_text_and_live_region(self):
         page = ExercisePage(self.browser, self.server.url())
         document = self.document(page.script("return document.title"))
-        texts = self.texts
+        data = self.data
         expected = [
-            (pyatspi.ROLE_HEADING, texts["kTitle"]),
-            (pyatspi.ROLE_ENTRY, "Условие и отговор"),
-            *[(role, caption) for i in range(3)
-              for role, caption in ((pyatspi.ROLE_RADIO_BUTTON, texts["kRelationKinds"][i]),
-                                    (pyatspi.ROLE_CHECK_BOX, texts["kExamples"][i]))],
-            (pyatspi.ROLE_PUSH_BUTTON, texts["kClearCaption"]),
+            (pyatspi.ROLE_HEADING, data.texts.title),
+            (pyatspi.ROLE_ENTRY, data.texts.text_box_name),
+            *[(role, caption) for i in range(len(data.kinds))
+              for role, caption in ((pyatspi.ROLE_RADIO_BUTTON, data.kinds[i].name),
+                                    (pyatspi.ROLE_CHECK_BOX, data.kinds[i].example))],
+            (pyatspi.ROLE_PUSH_BUTTON, data.texts.clear_caption),
         ]
         found = poll(lambda: self.controls(document), lambda parts: len(parts) >= len(expected),
                      TREE_TIMEOUT)
@@ -116,11 +116,11 @@ class WebAccessibleTreeTest(PageTestCase):
 
         page.click("Option1(1)")
         page.click("Check1(1)")
-        right = folded(texts["kVerdictRight"] + " " + texts["kDefinitions"][1])
+        right = folded(data.texts.verdict_right + " " + data.kinds[1].definition)
+        # The marks stand in pairs, each kind followed by its example.
+        checked = [i == 1 for i in range(len(data.kinds)) for _ in ("kind", "example")]
         self.assertEqual(poll(lambda: self.states(marks, pyatspi.STATE_CHECKED),
-                              lambda states: states == [False, False, True, True, False, False],
-                              TREE_TIMEOUT),
-                         [False, False, True, True, False, False])
+                              lambda states: states == checked, TREE_TIMEOUT), checked)
         self.assertEqual(poll(lambda: text_of(box), lambda text: text == right, TREE_TIMEOUT),
                          right)
         region = self.live_region(document)
@@ -129,7 +129,7 @@ class WebAccessibleTreeTest(PageTestCase):
 
         page.click("Command1")
         self.assertEqual(poll(lambda: self.states(marks, pyatspi.STATE_CHECKED),
-                              lambda states: not any(states), TREE_TIMEOUT), [False] * 6)
+                              lambda states: not any(states), TREE_TIMEOUT), [False] * len(marks))
         self.assertEqual(poll(lambda: text_of(self.live_region(document)), lambda text: not text,
                               TREE_TIMEOUT), "")
 

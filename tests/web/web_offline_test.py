@@ -14,8 +14,8 @@ own, with a new profile.
 usage: with_xvfb web_offline_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder of
 version RELATIONS_WEB_VERSION, RELATIONS_WEB_NEXT_FOLDER that of version
-RELATIONS_WEB_NEXT_VERSION, and RELATIONS_TEXTS_HEADER
-exercise/include/exercise/texts.h)"""
+RELATIONS_WEB_NEXT_VERSION, and RELATIONS_EXERCISE_DATA
+the exercise's data)"""
 
 import json
 import os
@@ -24,7 +24,7 @@ import unittest
 
 import browser
 from browser import ExercisePage, poll
-from exercise_texts import read_texts
+from harness import exercise_data
 from page_server import PageServer
 
 WORKER_TIMEOUT = 20
@@ -55,13 +55,13 @@ def version_of(page):
 class WebOfflineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+        cls.data = exercise_data.load()
 
     def assertJudges(self, page):
         page.click("Option1(1)")
         page.click("Check1(1)")
-        self.assertEqual(poll(page.text, lambda text: text.startswith(self.texts["kVerdictRight"]), 5),
-                         self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n")
+        right = self.data.right_verdict(1, "\n")
+        self.assertEqual(poll(page.text, lambda text: text == right, 5), right)
 
     def setUp(self):
         self.browser = browser.start(**self.options())

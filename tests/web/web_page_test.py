@@ -9,7 +9,7 @@ WebAssembly is missing.
 
 usage: with_xvfb web_page_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
-and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+and RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import os
 import unittest
@@ -28,7 +28,7 @@ WORKER_TIMEOUT = 20
 EMBEDDING_PAGE = """<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>A school's page</title></head>
 <body><h1>This week's exercise</h1>
-<iframe id="exercise" src="{src}" width="467" height="345" title="{title}" style="border: 0"></iframe>
+<iframe id="exercise" src="{src}" width="{width}" height="{height}" title="{title}" style="border: 0"></iframe>
 </body></html>"""
 
 ACTIVE_WORKER = ("return navigator.serviceWorker.getRegistration()"
@@ -57,7 +57,7 @@ class WebPageTest(PageTestCase):
             page = ExercisePage(self.browser, server.url())
             page.click("Option1(1)")
             page.click("Check1(1)")
-            self.assertTrue(page.text().startswith(self.texts["kVerdictRight"]))
+            self.assertTrue(page.text().startswith(self.data.texts.verdict_right))
             # The font is asked for only where the machine has no face of its own.
             page.script("return document.fonts.ready.then(() => true)")
             self.assertEqual(page.script("return window.heard"), [])
@@ -90,7 +90,9 @@ class WebPageTest(PageTestCase):
                     self.assertEqual(self.browser.console(), [])
 
     def test_inside_an_iframe_of_another_origin(self):
-        embedding = EMBEDDING_PAGE.format(src=self.server.url(), title="Видове релации")
+        _, _, width, height = self.data.css_pixels(self.data.window.client_area)
+        embedding = EMBEDDING_PAGE.format(src=self.server.url(), title="Видове релации",
+                                          width=width, height=height)
         # The school's site, on another port and so another origin, under no policy of ours.
         with PageServer(FOLDER, policy=None, extra_files={"/school.html": embedding}) as school:
             self.assertNotEqual(school.origin, self.server.origin)
@@ -99,12 +101,11 @@ class WebPageTest(PageTestCase):
             page = ExercisePage(self.browser)
             page.click("Option1(2)")
             page.click("Check1(2)")
-            self.assertEqual(page.text(), self.texts["kVerdictRight"] + "\n"
-                             + self.texts["kDefinitions"][2] + "\n")
+            self.assertEqual(page.text(), self.data.right_verdict(2, "\n"))
             # The whole window shows in a frame of the window's size.
             self.assertEqual(page.script("return [innerWidth, document.documentElement.scrollWidth,"
                                          " document.documentElement.scrollHeight]"),
-                             [467, 467, 345])
+                             [width, width, height])
 
     def assertOnlyLine(self, chosen):
         """The page shows just the line for a browser that cannot run the program."""

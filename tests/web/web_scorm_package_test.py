@@ -10,7 +10,7 @@ those; its identifiers are unique, and each reference names one of them.
 
 usage: web_scorm_package_test.py (RELATIONS_SCORM_ZIP names the package,
 RELATIONS_WEB_FOLDER the page folder, RELATIONS_SCORM_SCHEMAS the folder of
-the SCORM 1.2 schemas, RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+the SCORM 1.2 schemas, RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import os
 import shutil
@@ -20,7 +20,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
-from exercise_texts import read_texts
+from harness import exercise_data
 
 FOLDER = os.environ["RELATIONS_WEB_FOLDER"]
 MANIFEST = "imsmanifest.xml"
@@ -81,7 +81,7 @@ class WebScormPackageTest(unittest.TestCase):
         [organization] = organizations.findall(CP + "organization")
         self.assertEqual(organizations.get("default"), organization.get("identifier"))
         [item] = organization.findall(CP + "item")
-        title = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])["kTitle"]
+        title = exercise_data.load().texts.title
         self.assertEqual(item.findtext(CP + "title"), title)
 
         [resource] = manifest.findall(f"{CP}resources/{CP}resource")

@@ -15,11 +15,12 @@ and logs nothing. With no API above it the page reads nothing of one in a
 frame beside it.
 
 usage: with_xvfb web_scorm_player_test.py (RELATIONS_SCORM_ZIP names the package,
-RELATIONS_SCORM_AGAIN scorm-again's SCORM 1.2 script, RELATIONS_TEXTS_HEADER
-exercise/include/exercise/texts.h)"""
+RELATIONS_SCORM_AGAIN scorm-again's SCORM 1.2 script, RELATIONS_EXERCISE_DATA
+the exercise's data)"""
 
 import collections
 import json
+import math
 import os
 import re
 import shutil
@@ -32,7 +33,7 @@ import zipfile
 import browser
 import click_sequences
 from browser import ExercisePage, poll
-from exercise_texts import read_texts
+from harness import exercise_data
 from page_server import PageServer
 
 PLAYER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scorm_player")
@@ -40,6 +41,20 @@ TIMESPAN = "HHHH:MM:SS.SS"
 # Time for the calls of a page that is being left, and for any that would
 # come after the last.
 SETTLE = 0.5
+
+KINDS = len(exercise_data.load().kinds)
+
+
+def score(count):
+    """The score for count kinds answered right: their share of the kinds,
+    in whole per cent, a half rounded up."""
+    return str(math.floor(100 * count / KINDS + 0.5))
+
+
+# The clicks that answer every kind right in turn, each example ticked off
+# again before the next kind, and the calls they bring: the score after each.
+EVERY_KIND = " ".join(f"K{kind} E{kind} E{kind}" for kind in range(KINDS)).rsplit(" ", 1)[0]
+EVERY_SCORE = [entry for count in range(1, KINDS) for entry in (f"score {score(count)}", "commit")]
 
 # A case: the attempt's data as the player holds it when the page starts
 # (scorm-again's JSON form of cmi), the pupil's clicks (K<i>, E<i>, C as in
@@ -49,31 +64,31 @@ SETTLE = 0.5
 Case = collections.namedtuple("Case", "name held clicks place calls status score")
 
 CASES = [
-    Case("the three right pairs give completed, score 100", {}, "K0 E0 E0 K1 E1 E1 K2 E2", "frame",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "score 67",
-          "commit", "score 100", "status completed", "commit", "close"], "completed", "100"),
-    Case("two right pairs and several wrong clicks give incomplete, score 67", {},
+    Case("every right pair gives completed, score 100", {}, EVERY_KIND, "frame",
+         ["open", "status incomplete", "score 0", "commit", *EVERY_SCORE, "score 100",
+          "status completed", "commit", "close"], "completed", "100"),
+    Case("two right pairs and several wrong clicks give incomplete", {},
          "E1 K0 K1 E2 K2 E1 K0 E0", "frame",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "score 67",
-          "commit", "close"], "incomplete", "67"),
+         ["open", "status incomplete", "score 0", "commit", f"score {score(1)}", "commit",
+          f"score {score(2)}", "commit", "close"], "incomplete", score(2)),
     Case("Изчисти between answers changes nothing", {}, "K1 E1 C K1 E1 C C E0 K0 C", "frame",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "score 67",
-          "commit", "close"], "incomplete", "67"),
+         ["open", "status incomplete", "score 0", "commit", f"score {score(1)}", "commit",
+          f"score {score(2)}", "commit", "close"], "incomplete", score(2)),
     Case("a second attempt that starts completed stays completed",
          {"core": {"lesson_status": "completed", "score": {"raw": "100"}}}, "K0 E0 E0 K1 E1", "frame",
          ["open", "close"], "completed", "100"),
     Case("a second attempt that starts completed keeps its status as its score rises",
-         {"core": {"lesson_status": "completed", "score": {"raw": "33"}}}, "K0 E0 E0 K1 E1", "frame",
-         ["open", "score 67", "commit", "close"], "completed", "67"),
+         {"core": {"lesson_status": "completed", "score": {"raw": score(1)}}}, "K0 E0 E0 K1 E1",
+         "frame", ["open", f"score {score(2)}", "commit", "close"], "completed", score(2)),
     Case("leaving the page calls LMSFinish once", {}, "K0 E0 hide hide E0 K1 E1", "frame",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "close"],
-         "incomplete", "33"),
+         ["open", "status incomplete", "score 0", "commit", f"score {score(1)}", "commit", "close"],
+         "incomplete", score(1)),
     Case("in a frame of a frame", {}, "K2 E2", "frame-in-frame",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "close"],
-         "incomplete", "33"),
+         ["open", "status incomplete", "score 0", "commit", f"score {score(1)}", "commit", "close"],
+         "incomplete", score(1)),
     Case("in a pop-up, through the window that opened it", {}, "K2 E2", "pop-up",
-         ["open", "status incomplete", "score 0", "commit", "score 33", "commit", "close"],
-         "incomplete", "33"),
+         ["open", "status incomplete", "score 0", "commit", f"score {score(1)}", "commit", "close"],
+         "incomplete", score(1)),
 ]
 
 # APIs that fail: the player's query, the sequences of the shared table that
@@ -89,7 +104,7 @@ FAILING = [
             ["open", "status incomplete", "score 0", "commit", "progress", "close"]),
     Failing("the first call of a click throws", {"api": "throws", "failingFrom": 8}, None,
             ["open", "status incomplete", "score 0", "commit",
-             "LMSSetValue(cmi.core.score.raw, 33)"]),
+             f"LMSSetValue(cmi.core.score.raw, {score(1)})"]),
 ]
 
 
@@ -117,8 +132,8 @@ def expanded(shorthand, texts=()):
         elif word == "progress":
             kinds = [text for text in dict.fromkeys(texts) if text.startswith("Правилно!")]
             for count in range(1, len(kinds) + 1):
-                calls += expanded([f"score {round(100 * count / 3)}"]
-                                  + (["status completed"] if count == 3 else []) + ["commit"])
+                calls += expanded([f"score {score(count)}"]
+                                  + (["status completed"] if count == KINDS else []) + ["commit"])
         else:
             calls.append(entry)
     return calls
@@ -144,8 +159,8 @@ def as_in_browser(text):
 class WebScormPlayerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
-        cls.sequences = click_sequences.read_sequences(cls.texts)
+        cls.data = exercise_data.load()
+        cls.sequences = click_sequences.read_sequences(cls.data)
         # The player's site: its own files in player/, the package unpacked
         # into content/, as a learning management system keeps them.
         cls.site = tempfile.mkdtemp(prefix="relations-scorm-")
@@ -274,8 +289,7 @@ class WebScormPlayerTest(unittest.TestCase):
     def test_no_api_nothing_called(self):
         page = self.open_page(api="none")
         shown = self.play(page, "K1 E1 C E0 K0".split())
-        self.assertEqual(shown[1], as_in_browser(self.texts["kVerdictRight"] + "\r\n"
-                                                 + self.texts["kDefinitions"][1] + "\r\n"))
+        self.assertEqual(shown[1], as_in_browser(self.data.right_verdict(1)))
         self.assertEqual(self.leave(), [])
 
 

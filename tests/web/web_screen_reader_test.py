@@ -16,7 +16,7 @@ speaks them comes.
 
 usage: with_xvfb with_orca web_screen_reader_test.py (RELATIONS_WEB_ENGINE
 names the engine, RELATIONS_WEB_FOLDER the page folder and
-RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import os
 import subprocess
@@ -25,7 +25,7 @@ import unittest
 
 import browser
 from browser import poll
-from exercise_texts import read_texts
+from harness import exercise_data
 from page_server import PageServer
 
 SPEECH_TIMEOUT = 10
@@ -34,19 +34,17 @@ QUIET = 0.6
 # The engines whose live regions Orca does not speak.
 LIVE_REGIONS_UNSPOKEN = ("webkit",)
 
-# The keys, and the control that they reach and Space then presses: every
-# verdict, each right one among them, and "Грешка!" after "Грешка!".
-STEPS = [
-    (["Tab", "Tab"], "K0"),   # a kind alone: wrong
-    (["Tab"], "E0"),          # its example: right
-    ([], "E0"),               # the example ticked off: wrong
-    (["Tab"], "K1"),          # another kind alone: wrong again
-    (["Tab"], "E1"),          # its example: right
-    ([], "E1"),               # ticked off: wrong
-    (["Tab"], "K2"),          # a third kind alone: wrong again
-    (["Tab"], "E2"),          # its example: right
-    ([], "E2"),               # ticked off: wrong
-]
+
+def steps(kinds):
+    """The keys, and the control that they reach and Space then presses, for
+    each of the kinds in turn: every verdict, each right one among them, and
+    "Грешка!" after "Грешка!". The first Tab reaches the text box."""
+    found = []
+    for kind in range(kinds):
+        found += [(["Tab", "Tab"] if kind == 0 else ["Tab"], f"K{kind}"),  # a kind alone: wrong
+                  (["Tab"], f"E{kind}"),  # its example: right
+                  ([], f"E{kind}")]  # the example ticked off: wrong
+    return found
 
 
 def spoken():
@@ -80,7 +78,7 @@ def press(key):
 class WebScreenReaderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
+        cls.data = exercise_data.load()
         cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
         # Orca greets the session once it is up.
         if not poll(spoken, bool, 30):
@@ -105,9 +103,9 @@ class WebScreenReaderTest(unittest.TestCase):
     def verdict(self, kinds, examples):
         right = sum(kinds) == 1 and sum(examples) == 1 and kinds.index(True) == examples.index(True)
         if not right:
-            return self.texts["kVerdictWrong"]
-        definition = self.texts["kDefinitions"][kinds.index(True)]
-        return " ".join(f"{self.texts['kVerdictRight']} {definition}".split())
+            return self.data.texts.verdict_wrong
+        definition = self.data.kinds[kinds.index(True)].definition
+        return " ".join(f"{self.data.texts.verdict_right} {definition}".split())
 
     def test_every_verdict_is_spoken_where_the_pupil_is(self):
         page = browser.ExercisePage(self.browser, self.server.url())
@@ -115,14 +113,16 @@ class WebScreenReaderTest(unittest.TestCase):
         # desktop does.
         self.browser.focus_window()
         # Orca reads the window's title, or names the page by its own.
-        titles = (self.texts["kTitle"], page.script("return document.title"))
+        titles = (self.data.texts.title, page.script("return document.title"))
         loaded, said = self.hear(0, lambda utterance: any(title in utterance for title in titles))
         self.assertTrue(loaded, f"Orca did not read the page: {said}")
 
-        kinds, examples = [False] * 3, [False] * 3
-        for keys, control in STEPS:
-            index = int(control[1])
-            caption = self.texts["kRelationKinds" if control[0] == "K" else "kExamples"][index]
+        count = len(self.data.kinds)
+        kinds, examples = [False] * count, [False] * count
+        for keys, control in steps(count):
+            index = int(control[1:])
+            kind = self.data.kinds[index]
+            caption = kind.name if control[0] == "K" else kind.example
             if keys:
                 mark = len(spoken())
                 for key in keys:
@@ -133,7 +133,7 @@ class WebScreenReaderTest(unittest.TestCase):
                                 f" Orca said: {said}")
 
             if control[0] == "K":
-                kinds = [i == index for i in range(3)]
+                kinds = [i == index for i in range(count)]
             else:
                 examples[index] = not examples[index]
             verdict = self.verdict(kinds, examples)

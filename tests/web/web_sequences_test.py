@@ -9,13 +9,13 @@ verdict for a screen reader, or nothing after "Изчисти".
 
 usage: with_xvfb web_sequences_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
-and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+and RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import unittest
 
 import browser
 import click_sequences
-from browser import TAB_ORDER, ExercisePage, poll
+from browser import ExercisePage, poll
 from page_test_case import PageTestCase
 
 
@@ -29,7 +29,7 @@ class WebSequencesTest(PageTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.sequences = click_sequences.read_sequences(cls.texts)
+        cls.sequences = click_sequences.read_sequences(cls.data)
 
     def play(self, act, prepare=lambda page: None):
         """Plays every sequence on a newly opened page, each click through act(page, control)."""
@@ -37,7 +37,7 @@ class WebSequencesTest(PageTestCase):
             with self.subTest(sequence.name):
                 page = ExercisePage(self.browser, self.server.url())
                 prepare(page)
-                self.assertEqual(page.text(), as_in_browser(self.texts["kTaskStatement"]))
+                self.assertEqual(page.text(), as_in_browser(self.data.texts.task_statement))
                 for step, (click, expected) in enumerate(zip(sequence.clicks, sequence.texts)):
                     act(page, click_sequences.control_of(click))
                     where = f"after click {step + 1} ({click}) of {sequence.clicks}"
@@ -58,7 +58,8 @@ class WebSequencesTest(PageTestCase):
             # The first Tab of a newly opened page goes to the text box.
             if page.focused() is None:
                 page.press("Tab")
-            steps = TAB_ORDER.index(control) - TAB_ORDER.index(page.focused())
+            order = self.data.tab_order
+            steps = order.index(control) - order.index(page.focused())
             page.press(*(["Tab"] * steps + ["shift+Tab"] * -steps))
             self.assertEqual(page.focused(), control)
             page.press("space")

@@ -10,57 +10,66 @@ Down on the kinds, and Tab out of the page after "Изчисти".
 
 usage: with_xvfb web_window_test.py
 (RELATIONS_WEB_ENGINE names the engine, RELATIONS_WEB_FOLDER the page folder
-and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
+and RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import itertools
 import unittest
 
 import browser
-from browser import TAB_ORDER, ExercisePage, poll
+from browser import ExercisePage, poll
+from harness import exercise_data
+from harness.exercise_data import rgb
 from page_test_case import PageTestCase
 
-# Places in pixels from the window's top left corner, as the desktop has them.
-PLACES = {
-    "Label1(0)": (64, 0, 305, 25),
-    "Option1(0)": (24, 48, 153, 25),
-    "Option1(1)": (24, 80, 153, 25),
-    "Option1(2)": (24, 112, 153, 25),
-    "Check1(2)": (296, 48, 153, 25),
-    "Check1(1)": (296, 80, 153, 25),
-    "Check1(0)": (296, 112, 153, 25),
-    "Command1": (136, 152, 153, 27),
-    "Text1(0)": (8, 192, 449, 121),
-}
-WINDOW = (192, 192, 255)
-TITLE = (255, 192, 128)
-KIND = (255, 224, 192)
-EXAMPLE = (192, 255, 192)
-RED = (255, 0, 0)
+DATA = exercise_data.load()
+TAB_ORDER = list(DATA.tab_order)
+# Places in CSS pixels from the window's top left corner, as the desktop has them.
+PLACES = {control.object_name: DATA.css_pixels(control.rect)
+          for control in DATA.controls if control.shown}
+KINDS = [control.object_name for control in DATA.controls_of("OptionButton")]
+EXAMPLES = [control.object_name for control in DATA.controls_of("CheckBox")]
+MARKS = KINDS + EXAMPLES
+TITLE = "Label1(0)"
+CLEAR = "Command1"
 
-# Points clear of any caption, mark or frame, and the colour each shows.
-BACK_COLOURS = [
-    ("window, top left", (2, 2), WINDOW),
-    ("window, between title and kinds", (230, 40), WINDOW),
-    ("window, bottom right", (464, 342), WINDOW),
-    ("title, left end", (67, 12), TITLE),
-    ("title, right end", (365, 12), TITLE),
-    *((f"{name}, right end", (PLACES[name][0] + 148, PLACES[name][1] + 12), KIND)
-      for name in ("Option1(0)", "Option1(1)", "Option1(2)")),
-    *((f"{name}, right end", (PLACES[name][0] + 148, PLACES[name][1] + 12), EXAMPLE)
-      for name in ("Check1(0)", "Check1(1)", "Check1(2)")),
-    ("Изчисти, left of its caption", (150, 165), RED),
-    ("Изчисти, right of its caption", (274, 165), RED),
-    ("Изчисти, near the top", (212, 157), RED),
-    ("Изчисти, near the bottom", (212, 174), RED),
-]
+
+def back_colour(name):
+    return rgb(DATA.control(name).back_colour)
+
+
+def back_colours():
+    """Points clear of any caption, mark or frame, and the colour each shows."""
+    window = rgb(DATA.window.back_colour)
+    _, _, width, height = DATA.css_pixels(DATA.window.client_area)
+    title_left, title_top, title_width, title_height = PLACES[TITLE]
+    clear_left, clear_top, clear_width, clear_height = PLACES[CLEAR]
+    clear_middle = clear_top + clear_height // 2
+    return [
+        ("window, top left", (2, 2), window),
+        ("window, between title and kinds",
+         (width // 2, (title_top + title_height + PLACES[KINDS[0]][1]) // 2), window),
+        ("window, bottom right", (width - 3, height - 3), window),
+        ("title, left end", (title_left + 3, title_top + title_height // 2), back_colour(TITLE)),
+        ("title, right end", (title_left + title_width - 4, title_top + title_height // 2),
+         back_colour(TITLE)),
+        *((f"{name}, right end", (left + wide - 5, top + high // 2), back_colour(name))
+          for name in MARKS for left, top, wide, high in [PLACES[name]]),
+        ("Изчисти, left of its caption", (clear_left + 14, clear_middle), back_colour(CLEAR)),
+        ("Изчисти, right of its caption", (clear_left + clear_width - 15, clear_middle),
+         back_colour(CLEAR)),
+        ("Изчисти, near the top", (clear_left + clear_width // 2, clear_top + 5),
+         back_colour(CLEAR)),
+        ("Изчисти, near the bottom",
+         (clear_left + clear_width // 2, clear_top + clear_height - 5), back_colour(CLEAR)),
+    ]
+
+
 # The least contrast of a mark's edge with its strip (WCAG 2's 1.4.11).
 MARK_CONTRAST = 3.0
-MARKS = ["Option1(0)", "Option1(1)", "Option1(2)", "Check1(0)", "Check1(1)", "Check1(2)"]
 # The widths of the phones, held upright.
 PHONES = [(320, 640), (360, 740)]
-# 12 pt at 96 dpi; the face itself, or one made to its metrics.
-FONT_SIZE = "16px"
-TIMES_FACES = ("Times New Roman", "Liberation Serif", "Tinos")
+# The window's point size at 96 dpi; the face itself, or one made to its metrics.
+FONT_SIZE = f"{DATA.window.font_point_size * 96 // 72}px"
 
 
 def luminance(colour):
@@ -112,7 +121,7 @@ class DesktopWidthTest(WindowTestCase):
 
     def test_back_colours(self):
         picture = self.page.screenshot()
-        for where, point, colour in BACK_COLOURS:
+        for where, point, colour in back_colours():
             with self.subTest(where):
                 self.assertEqual(picture.getpixel(point), colour)
 
@@ -120,16 +129,16 @@ class DesktopWidthTest(WindowTestCase):
         for state in ("unchecked", "checked"):
             if state == "checked":
                 self.page.click("Option1(1)")
-                for name in MARKS[3:]:
+                for name in EXAMPLES:
                     self.page.click(name)
             picture = self.page.screenshot()
             for name in MARKS:
                 with self.subTest(f"{name}, {state}"):
-                    if state == "checked" and name.startswith("Option1"):
+                    if state == "checked" and name in KINDS:
                         self.assertEqual(self.page.checked(name), name == "Option1(1)")
                     left, top, width, height = self.page.rect(name)
                     strip = picture.getpixel((int(left + width - 5), int(top + height / 2)))
-                    self.assertIn(strip, (KIND, EXAMPLE))
+                    self.assertEqual(strip, back_colour(name))
                     ratio = edge_contrast(picture, self.page.rect(name, "input"), strip)
                     self.assertGreaterEqual(ratio, MARK_CONTRAST)
 
@@ -144,10 +153,10 @@ class DesktopWidthTest(WindowTestCase):
                     "const s = getComputedStyle(document.getElementById(arguments[0]));"
                     "return [s.fontSize, s.fontFamily, s.fontWeight];", name)
                 self.assertEqual(style[0], FONT_SIZE)
-                self.assertTrue(style[1].startswith('"Times New Roman"'), style[1])
+                self.assertTrue(style[1].startswith(f'"{DATA.window.font_family}"'), style[1])
                 self.assertEqual(style[2], "400")
         # The face declared for it was found, on the machine or in the folder.
-        self.assertIn("Times New Roman", faces)
+        self.assertIn(DATA.window.font_family, faces)
 
     def test_page_controls(self):
         """Real controls, as a screen reader and the keyboard know them."""
@@ -157,15 +166,15 @@ class DesktopWidthTest(WindowTestCase):
             "  return [element.id, control.tagName, control.type || '', control.name || '',"
             "          control.getAttribute('aria-label') || control.labels?.[0]?.textContent"
             "          || control.textContent]; })")
-        texts = self.texts
+        data = self.data
         expected = [
-            ["Label1(0)", "H1", "", "", texts["kTitle"]],
-            ["Text1(0)", "TEXTAREA", "textarea", "", "Условие и отговор"],
+            ["Label1(0)", "H1", "", "", data.texts.title],
+            ["Text1(0)", "TEXTAREA", "textarea", "", data.texts.text_box_name],
             *[[f"{box}({i})", "INPUT", kind, box, caption]
-              for i in range(3)
-              for box, kind, caption in (("Option1", "radio", texts["kRelationKinds"][i]),
-                                         ("Check1", "checkbox", texts["kExamples"][i]))],
-            ["Command1", "BUTTON", "button", "", texts["kClearCaption"]],
+              for i in range(len(data.kinds))
+              for box, kind, caption in (("Option1", "radio", data.kinds[i].name),
+                                         ("Check1", "checkbox", data.kinds[i].example))],
+            ["Command1", "BUTTON", "button", "", data.texts.clear_caption],
             ["", "DIV", "", "", ""],
         ]
         self.assertEqual(roles, expected)
@@ -217,10 +226,13 @@ class PhoneTest(WindowTestCase):
         # as on the desktop, so the right pairs still cross.
         def check(page, width):
             rects = {name: page.rect(name) for name in PLACES}
-            for i in range(3):
-                with self.subTest(i):
-                    self.assertLess(rects[f"Option1({i})"][0], rects[f"Check1({i})"][0])
-                    self.assertEqual(rects[f"Option1({i})"][1], rects[f"Check1({2 - i})"][1])
+            for kind, example in zip(KINDS, EXAMPLES):
+                with self.subTest(kind):
+                    # The example that stands beside the kind on the desktop.
+                    beside = next(other for other in EXAMPLES
+                                  if PLACES[other][1] == PLACES[kind][1])
+                    self.assertLess(rects[kind][0], rects[example][0])
+                    self.assertEqual(rects[kind][1], rects[beside][1])
 
         self.on_each_phone(check)
 
@@ -279,45 +291,49 @@ class KeyboardTest(WindowTestCase):
     def test_space_toggles_an_example_and_chooses_a_kind(self):
         self.page.press("Tab", "Tab", "space")
         self.assertTrue(self.page.checked("Option1(0)"))
-        self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
+        self.assertEqual(self.page.text(), self.data.texts.verdict_wrong)
         self.page.press("Tab", "space")
         self.assertTrue(self.page.checked("Check1(0)"))
-        self.assertTrue(self.page.text().startswith(self.texts["kVerdictRight"]))
+        self.assertTrue(self.page.text().startswith(self.data.texts.verdict_right))
         self.page.press("space")
         self.assertFalse(self.page.checked("Check1(0)"))
-        self.assertEqual(self.page.text(), self.texts["kVerdictWrong"])
+        self.assertEqual(self.page.text(), self.data.texts.verdict_wrong)
 
     def states(self):
-        return [self.page.checked(f"Option1({i})") for i in range(3)]
+        return [self.page.checked(name) for name in KINDS]
 
     def test_up_and_down_on_the_kinds(self):
-        right1 = self.texts["kVerdictRight"] + "\n" + self.texts["kDefinitions"][1] + "\n"
-        wrong = self.texts["kVerdictWrong"]
-        self.page.click("Check1(1)")
-        self.page.click("Option1(0)")
-        # (key, the kind with the focus after it, the kinds chosen, the text)
-        steps = [
-            ("Up", "Option1(0)", [True, False, False], wrong),  # the top has no kind above
-            ("Down", "Option1(1)", [False, True, False], right1),
-            ("Down", "Option1(2)", [False, False, True], wrong),
-            ("Down", "Option1(2)", [False, False, True], wrong),  # nor the bottom one below
-            ("Left", "Option1(2)", [False, False, True], wrong),  # nothing beside a kind
-            ("Right", "Option1(2)", [False, False, True], wrong),
-            ("Up", "Option1(1)", [False, True, False], right1),
-        ]
-        for key, focused, chosen, text in steps:
+        # The kinds stand in one column in index order; with example 1
+        # ticked, kind 1 alone is right.
+        self.page.click(EXAMPLES[1])
+        self.page.click(KINDS[0])
+        bottom = len(KINDS) - 1
+
+        def step(key, kind):
+            """The key, the kind that has the focus after it and is chosen,
+            and the text."""
+            text = self.data.right_verdict(1, "\n") if kind == 1 else self.data.texts.verdict_wrong
+            return key, kind, text
+
+        steps = [step("Up", 0)]  # the top has no kind above
+        steps += [step("Down", kind) for kind in range(1, bottom + 1)]
+        steps += [step("Down", bottom),  # nor the bottom one below
+                  step("Left", bottom), step("Right", bottom),  # nothing beside a kind
+                  step("Up", bottom - 1)]
+        for key, kind, text in steps:
             self.page.press(key)
-            with self.subTest(f"{key} to {focused}"):
-                self.assertEqual(self.page.focused(), focused)
-                self.assertEqual(self.states(), chosen)
+            with self.subTest(f"{key} to {KINDS[kind]}"):
+                self.assertEqual(self.page.focused(), KINDS[kind])
+                self.assertEqual(self.states(), [i == kind for i in range(len(KINDS))])
                 self.assertEqual(poll(self.page.text, lambda shown: shown == text, 5), text)
         # From a kind that is not chosen, the arrows only move the focus.
-        self.page.click("Command1")
-        self.page.focus("Option1(0)")
+        self.page.click(CLEAR)
+        self.page.focus(KINDS[0])
         self.page.press("Down")
-        self.assertEqual(self.page.focused(), "Option1(1)")
-        self.assertEqual(self.states(), [False, False, False])
+        self.assertEqual(self.page.focused(), KINDS[1])
+        self.assertEqual(self.states(), [False] * len(KINDS))
         self.assertEqual(self.page.text(), "")
+
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()
