@@ -118,7 +118,8 @@ void writeControls(std::ostream& json)
              << ", \"kind\": " << quoted(nameOf(row.kind)) << ", \"rect\": " << rect(row.rect)
              << ", \"back_colour\": "
              << (row.backColour ? std::to_string(*row.backColour) : std::string("null"))
-             << ", \"text\": " << quoted(row.text) << ", \"shown\": " << (row.shown ? "true" : "false")
+             << ", \"text\": " << quoted(row.text)
+             << ", \"shown\": " << (row.shown ? "true" : "false")
              << ", \"tab_stop\": " << indexOrNull(row.tabStop) << "}"
              << (i + 1 < exercise::kControls.size() ? ",\n" : "\n");
     }

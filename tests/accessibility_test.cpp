@@ -122,16 +122,34 @@ void AccessibilityTest::everyControlHasItsBulgarianName_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
-    QTest::newRow("title") << "Label1(0)" << QAccessible::StaticText
-                           << "Релационна база данни - вид връзка";
-    QTest::newRow("kind 0") << "Option1(0)" << QAccessible::RadioButton << "едно към едно";
-    QTest::newRow("kind 1") << "Option1(1)" << QAccessible::RadioButton << "едно към много";
-    QTest::newRow("kind 2") << "Option1(2)" << QAccessible::RadioButton << "много към много";
-    QTest::newRow("example 0") << "Check1(0)" << QAccessible::CheckBox << "среща на 4 очи";
-    QTest::newRow("example 1") << "Check1(1)" << QAccessible::CheckBox << "оратор на митинг";
-    QTest::newRow("example 2") << "Check1(2)" << QAccessible::CheckBox << "атака във футбол";
-    QTest::newRow("clear button") << "Command1" << QAccessible::Button << "Изчисти";
-    QTest::newRow("text box") << "Text1(0)" << QAccessible::EditableText << "Условие и отговор";
+    // Every control shown, by its caption; the text box, which has none, by
+    // the name of its own.
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (!row.shown) {
+            continue;
+        }
+        const QAccessible::Role role = [&] {
+            switch (row.kind) {
+            case exercise::ControlKind::Label:
+                return QAccessible::StaticText;
+            case exercise::ControlKind::OptionButton:
+                return QAccessible::RadioButton;
+            case exercise::ControlKind::CheckBox:
+                return QAccessible::CheckBox;
+            case exercise::ControlKind::PushButton:
+                return QAccessible::Button;
+            case exercise::ControlKind::TextBox:
+            case exercise::ControlKind::List:
+                break;
+            }
+            return QAccessible::EditableText;
+        }();
+        const bool captioned = row.kind != exercise::ControlKind::TextBox;
+        const QString name = QString::fromStdString(exercise::objectNameOf(row));
+        QTest::newRow(qPrintable(name))
+            << name << role
+            << testing::toQString(captioned ? row.text : exercise::kTextBoxAccessibleName);
+    }
 }
 
 void AccessibilityTest::everyControlHasItsBulgarianName()
@@ -149,7 +167,7 @@ void AccessibilityTest::checkedStatesAreExposed()
 {
     driver->click(driver->option[2]);
     driver->click(driver->check[0]);
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
         QCOMPARE(bool(accessibleOf(driver->option[i])->state().checked), i == 2);
         QCOMPARE(bool(accessibleOf(driver->check[i])->state().checked), i == 0);
         QVERIFY(accessibleOf(driver->option[i])->state().checkable);
@@ -282,7 +300,7 @@ void AccessibilityTest::noDefinitionBeforeARightAnswer()
     }
 
     const QList<QAccessibleInterface*> tree = treeUnder(accessibleOf(form));
-    for (int d = 0; d < 3; ++d) {
+    for (int d = 0; d < static_cast<int>(exercise::kKindCount); ++d) {
         const QString definition = testing::toQString(exercise::kDefinitions[d]).left(40);
         QStringList holders;
         bool textBoxHolds = false;

@@ -142,26 +142,27 @@ void AnswerCheckTest::sequenceOfChecks()
 
 void AnswerCheckTest::verdictDependsOnTheInputsAlone()
 {
-    // All 64 selections, each after every pair of earlier index values,
-    // also the values a fresh state holds before its first reset.
-    for (int bits = 0; bits < 64; ++bits) {
+    // Every selection, each after every pair of earlier index values, also
+    // the values a fresh state holds before its first reset.
+    constexpr int count = static_cast<int>(kKindCount);
+    for (int bits = 0; bits < 1 << (2 * count); ++bits) {
         KindsChosen kinds {};
         ExamplesTicked examples {};
         int kindCount = 0;
         int exampleCount = 0;
         int kind = -1;
         int ticked = -1;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             kinds[i] = (bits >> i) & 1;
-            examples[i] = (bits >> (i + 3)) & 1;
+            examples[i] = (bits >> (i + count)) & 1;
             kindCount += kinds[i];
             exampleCount += examples[i];
             kind = kinds[i] ? i : kind;
             ticked = examples[i] ? i : ticked;
         }
         const bool expected = kindCount == 1 && exampleCount == 1 && kind == ticked;
-        for (int staleRelation = -1; staleRelation <= 2; ++staleRelation) {
-            for (int staleExample = -1; staleExample <= 2; ++staleExample) {
+        for (int staleRelation = -1; staleRelation < count; ++staleRelation) {
+            for (int staleExample = -1; staleExample < count; ++staleExample) {
                 SelectionState state;
                 state.SelectedRelation = static_cast<std::int16_t>(staleRelation);
                 state.SelectedExample = static_cast<std::int16_t>(staleExample);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "click_sequences.h"
+#include "window/layout_in_qt.h"
 #include "window_driver.h"
 
 using testing::ClickSpot;
@@ -38,13 +39,13 @@ QString expectedText(const QString& name)
 struct Shown {
     int kind = -1;
     int kindsOn = 0;
-    std::array<bool, 3> ticked {};
+    std::array<bool, exercise::kKindCount> ticked {};
 };
 
 Shown shownState(const WindowDriver& driver)
 {
     Shown shown;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
         if (driver.option[i]->isChecked()) {
             shown.kind = i;
             ++shown.kindsOn;
@@ -100,7 +101,7 @@ void MainFormEventsTest::startsWithTheTaskStatement()
     QCOMPARE(driver->text->text(), expectedText(QStringLiteral("task")));
     const Shown shown = shownState(*driver);
     QCOMPARE(shown.kind, -1);
-    QCOMPARE(shown.ticked, (std::array<bool, 3> {}));
+    QCOMPARE(shown.ticked, (std::array<bool, exercise::kKindCount> {}));
     QCOMPARE(QApplication::focusWidget(), driver->text);
 
     // Shown from its first line, with the rest one scroll away.
@@ -160,7 +161,7 @@ void MainFormEventsTest::indicatorAndCaptionBothClick_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<ClickSpot>("spot");
     for (const QString& control : {QStringLiteral("Option1(%1)"), QStringLiteral("Check1(%1)")}) {
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < exercise::kKindCount; ++i) {
             const QString name = control.arg(i);
             QTest::addRow("%s indicator", qPrintable(name)) << name << ClickSpot::Indicator;
             QTest::addRow("%s caption", qPrintable(name)) << name << ClickSpot::Caption;
@@ -181,23 +182,27 @@ void MainFormEventsTest::indicatorAndCaptionBothClick()
 void MainFormEventsTest::everyPixelOfAStripClicks_data()
 {
     QTest::addColumn<QString>("control");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("point");
-    // Every strip is 153 x 25 pixels; the right end lies past any caption.
-    const int right = 152;
-    const int bottom = 24;
-    const std::pair<const char*, QPoint> spots[] = {
-        {"top left corner", QPoint(0, 0)},
-        {"top right corner", QPoint(right, 0)},
-        {"bottom left corner", QPoint(0, bottom)},
-        {"bottom right corner", QPoint(right, bottom)},
-        {"right end", QPoint(right - 2, bottom / 2)},
-    };
-    for (const QString& control : {QStringLiteral("Option1(%1)"), QStringLiteral("Check1(%1)")}) {
-        for (int i = 0; i < 3; ++i) {
-            const QString name = control.arg(i);
-            for (const auto& [where, point] : spots) {
-                QTest::addRow("%s %s", qPrintable(name), where) << name << point;
-            }
+    // Each strip as the layout table sizes it; the right end lies past any caption.
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (row.kind != exercise::ControlKind::OptionButton
+            && row.kind != exercise::ControlKind::CheckBox) {
+            continue;
+        }
+        const QString name = QString::fromStdString(exercise::objectNameOf(row));
+        const QSize size = window::toPixels(row.rect).size();
+        const int right = size.width() - 1;
+        const int bottom = size.height() - 1;
+        const std::pair<const char*, QPoint> spots[] = {
+            {"top left corner", QPoint(0, 0)},
+            {"top right corner", QPoint(right, 0)},
+            {"bottom left corner", QPoint(0, bottom)},
+            {"bottom right corner", QPoint(right, bottom)},
+            {"right end", QPoint(right - 2, bottom / 2)},
+        };
+        for (const auto& [where, point] : spots) {
+            QTest::addRow("%s %s", qPrintable(name), where) << name << size << point;
         }
     }
 }
@@ -205,9 +210,10 @@ void MainFormEventsTest::everyPixelOfAStripClicks_data()
 void MainFormEventsTest::everyPixelOfAStripClicks()
 {
     QFETCH(QString, control);
+    QFETCH(QSize, size);
     QFETCH(QPoint, point);
     auto* button = driver->find<QAbstractButton>(control);
-    QCOMPARE(button->size(), QSize(153, 25));
+    QCOMPARE(button->size(), size);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
     QVERIFY(button->isChecked());
     QCOMPARE(driver->text->text(), testing::kWrongVerdict);
@@ -235,10 +241,12 @@ void MainFormEventsTest::keyboardDoesWhatTheMouseDoes()
     QVERIFY(!driver->check[0]->isChecked());
     QCOMPARE(driver->text->text(), testing::kWrongVerdict);
 
-    // Shift+Tab back to kind 0, then round to "Изчисти" and Space.
+    // Shift+Tab back to kind 0, then on to "Изчисти" and Space.
     QTest::keyClick(driver->check[0], Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), driver->option[0]);
-    for (int i = 0; i < 6; ++i) {
+    const int toClear = testing::rowOf(QStringLiteral("Command1")).tabStop
+        - testing::rowOf(QStringLiteral("Option1(0)")).tabStop;
+    for (int i = 0; i < toClear; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(QApplication::focusWidget(), driver->clear);

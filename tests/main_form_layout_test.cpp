@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the pupil sees of the window: places, colours, fonts, captions that
 // fit, the caption and icon, and the way Tab moves through the controls.
-// Pixel checks work in logical pixels, so the same test holds on a scaled
-// screen.
+// The places, the colours and the Tab order are written out here once more,
+// independently of the layout table, in its twips, so that an accidental
+// edit of the table fails. Pixel checks work in logical pixels, so the same
+// test holds on a scaled screen.
 #include <QApplication>
 #include <QFontInfo>
 #include <QIcon>
@@ -11,11 +13,16 @@
 
 #include <set>
 
+#include "window/layout_in_qt.h"
 #include "window_driver.h"
 
 using testing::WindowDriver;
+using window::toPixels;
 
 namespace {
+
+// The client area, in twips.
+constexpr exercise::Twips kClientTwips {0, 0, 7005, 5175};
 
 const QColor kWindowColour(192, 192, 255);
 const QColor kTitleColour(255, 192, 128);
@@ -60,6 +67,7 @@ private slots:
     void init();
     void cleanup();
 
+    void twipsBecomePixelsAt96Dpi();
     void windowSizeAndCaption();
     void controlGeometry_data();
     void controlGeometry();
@@ -94,9 +102,14 @@ void MainFormLayoutTest::cleanup()
     opened.reset();
 }
 
+void MainFormLayoutTest::twipsBecomePixelsAt96Dpi()
+{
+    QCOMPARE(toPixels({15, 30, 7005, 5175}), QRect(1, 2, 467, 345));
+}
+
 void MainFormLayoutTest::windowSizeAndCaption()
 {
-    QCOMPARE(form->size(), QSize(467, 345));
+    QCOMPARE(form->size(), toPixels(kClientTwips).size());
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->windowTitle(),
         QStringLiteral(RELATIONS_SITE_ADDRESS "  ИТ - видове релация в база данни"));
@@ -106,16 +119,21 @@ void MainFormLayoutTest::controlGeometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
-    QTest::newRow("title") << "Label1(0)" << QRect(64, 0, 305, 25);
-    QTest::newRow("kind 0 at the top") << "Option1(0)" << QRect(24, 48, 153, 25);
-    QTest::newRow("kind 1") << "Option1(1)" << QRect(24, 80, 153, 25);
-    QTest::newRow("kind 2 at the bottom") << "Option1(2)" << QRect(24, 112, 153, 25);
-    QTest::newRow("example 2 at the top") << "Check1(2)" << QRect(296, 48, 153, 25);
-    QTest::newRow("example 1") << "Check1(1)" << QRect(296, 80, 153, 25);
-    QTest::newRow("example 0 at the bottom") << "Check1(0)" << QRect(296, 112, 153, 25);
-    QTest::newRow("clear button") << "Command1" << QRect(136, 152, 153, 27);
-    QTest::newRow("text box") << "Text1(0)" << QRect(8, 192, 449, 121);
-    QTest::newRow("hidden list") << "List1" << QRect(192, 48, 97, 80);
+    const std::pair<const char*, exercise::Twips> places[] = {
+        {"Label1(0)", {960, 0, 4575, 375}},
+        {"Option1(0)", {360, 720, 2295, 375}},
+        {"Option1(1)", {360, 1200, 2295, 375}},
+        {"Option1(2)", {360, 1680, 2295, 375}},
+        {"Check1(2)", {4440, 720, 2295, 375}},
+        {"Check1(1)", {4440, 1200, 2295, 375}},
+        {"Check1(0)", {4440, 1680, 2295, 375}},
+        {"Command1", {2040, 2280, 2295, 405}},
+        {"Text1(0)", {120, 2880, 6735, 1815}},
+        {"List1", {2880, 720, 1455, 1200}},
+    };
+    for (const auto& [name, twips] : places) {
+        QTest::newRow(name) << QString::fromLatin1(name) << toPixels(twips);
+    }
 }
 
 void MainFormLayoutTest::controlGeometry()
@@ -130,7 +148,7 @@ void MainFormLayoutTest::controlsStayPutWhenTheWindowIsResized()
     const QRect box = driver->text->geometry();
     form->resize(800, 600);
     QCoreApplication::processEvents();
-    QCOMPARE(form->size(), QSize(467, 345));
+    QCOMPARE(form->size(), toPixels(kClientTwips).size());
     QCOMPARE(driver->text->geometry(), box);
 }
 
@@ -138,20 +156,36 @@ void MainFormLayoutTest::backColours_data()
 {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QColor>("colour");
-    // Points away from any text: near the right end of each control.
-    QTest::newRow("window, top left") << QPoint(4, 4) << kWindowColour;
-    QTest::newRow("window, bottom right") << QPoint(462, 340) << kWindowColour;
-    QTest::newRow("window, between the columns") << QPoint(240, 140) << kWindowColour;
-    QTest::newRow("where the hidden list stands") << QPoint(240, 88) << kWindowColour;
-    QTest::newRow("hidden list, top left corner") << QPoint(193, 49) << kWindowColour;
-    QTest::newRow("title, left end") << QPoint(66, 12) << kTitleColour;
-    QTest::newRow("title, right end") << QPoint(366, 12) << kTitleColour;
-    for (int row = 0; row < 3; ++row) {
-        const int top = 48 + 32 * row;
-        QTest::addRow("kind row %d", row) << QPoint(172, top + 3) << kKindColour;
-        QTest::addRow("kind row %d, bottom", row) << QPoint(172, top + 22) << kKindColour;
-        QTest::addRow("example row %d", row) << QPoint(444, top + 3) << kExampleColour;
-        QTest::addRow("example row %d, bottom", row) << QPoint(444, top + 22) << kExampleColour;
+    // Points away from any text, where the table puts the controls: near
+    // the right end of each control.
+    const auto place = [](const char* name) { return toPixels(testing::rowOf(name).rect); };
+    const QRect client = toPixels(kClientTwips);
+    const QRect list = place("List1");
+    const QRect title = place("Label1(0)");
+    QTest::newRow("window, top left") << client.topLeft() + QPoint(4, 4) << kWindowColour;
+    QTest::newRow("window, bottom right") << client.bottomRight() - QPoint(4, 4) << kWindowColour;
+    QTest::newRow("window, between the columns")
+        << QPoint((place("Option1(0)").right() + place("Check1(0)").left()) / 2,
+               (list.bottom() + place("Command1").top()) / 2)
+        << kWindowColour;
+    QTest::newRow("where the hidden list stands") << list.center() << kWindowColour;
+    QTest::newRow("hidden list, top left corner") << list.topLeft() + QPoint(1, 1) << kWindowColour;
+    QTest::newRow("title, left end")
+        << QPoint(title.left() + 2, title.center().y()) << kTitleColour;
+    QTest::newRow("title, right end")
+        << QPoint(title.right() - 2, title.center().y()) << kTitleColour;
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        const bool kind = row.kind == exercise::ControlKind::OptionButton;
+        if (!kind && row.kind != exercise::ControlKind::CheckBox) {
+            continue;
+        }
+        const QRect strip = toPixels(row.rect);
+        const QString name = QString::fromStdString(exercise::objectNameOf(row));
+        const QColor colour = kind ? kKindColour : kExampleColour;
+        QTest::addRow("%s", qPrintable(name))
+            << QPoint(strip.right() - 4, strip.top() + 3) << colour;
+        QTest::addRow("%s, bottom", qPrintable(name))
+            << QPoint(strip.right() - 4, strip.bottom() - 2) << colour;
     }
 }
 
@@ -225,8 +259,8 @@ void MainFormLayoutTest::hiddenListHoldsTheDefinitions()
 {
     QVERIFY(!driver->list->isVisible());
     QCOMPARE(driver->list->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(driver->list->count(), 3);
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(driver->list->count(), static_cast<int>(exercise::kKindCount));
+    for (int i = 0; i < driver->list->count(); ++i) {
         QCOMPARE(driver->list->item(i)->text(), testing::toQString(exercise::kDefinitions[i]));
     }
 }
@@ -253,9 +287,12 @@ void MainFormLayoutTest::oneFontAndNoTextColoursOfTheirOwn()
 void MainFormLayoutTest::captionsFit_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"Label1(0)", "Option1(0)", "Option1(1)", "Option1(2)", "Check1(0)",
-             "Check1(1)", "Check1(2)", "Command1"}) {
-        QTest::newRow(name) << QString::fromLatin1(name);
+    // Every control with a caption.
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (row.shown && row.kind != exercise::ControlKind::TextBox) {
+            const QString name = QString::fromStdString(exercise::objectNameOf(row));
+            QTest::newRow(qPrintable(name)) << name;
+        }
     }
 }
 

@@ -85,7 +85,7 @@ QString nameOfText(const QString& text)
     if (text == testing::kWrongVerdict) {
         return QStringLiteral("\"Грешка!\"");
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
         if (text == testing::rightVerdict(i)) {
             return QStringLiteral("\"Правилно!\" with definition %1").arg(i);
         }
@@ -102,7 +102,7 @@ QString onOff(bool on)
 QString differences(const WindowDriver& driver, const PupilModel& model)
 {
     QStringList found;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
         if (driver.option[i]->isChecked() != model.kindOn(i)) {
             found << QStringLiteral("Option1(%1) is %2, the rules say %3")
                          .arg(i)

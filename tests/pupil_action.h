@@ -59,7 +59,7 @@ inline PupilAction randomAction(std::mt19937_64& rng)
         weights[i] = kWeights[i].second;
     }
     std::discrete_distribution<std::size_t> pickAct(weights.begin(), weights.end());
-    std::uniform_int_distribution<int> pickIndex(0, 2);
+    std::uniform_int_distribution<int> pickIndex(0, static_cast<int>(exercise::kKindCount) - 1);
     std::bernoulli_distribution pickIndicator(0.5);
     std::uniform_real_distribution<double> pickPart(0.05, 0.95);
 

@@ -6,8 +6,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
+#include "exercise/layout.h"
 #include "pupil_action.h"
 #include "window_driver.h"
 
@@ -20,18 +22,34 @@ struct ControlId {
     int index;
 };
 
-// The Tab order: the text box, then each kind followed by its example, then
-// "Изчисти", and round again.
-inline constexpr std::array<ControlId, 8> kTabOrder {{
-    {Role::Text, 0},
-    {Role::Kind, 0},
-    {Role::Example, 0},
-    {Role::Kind, 1},
-    {Role::Example, 1},
-    {Role::Kind, 2},
-    {Role::Example, 2},
-    {Role::Clear, 0},
-}};
+// The Tab order of the layout table, and round again.
+constexpr std::array<ControlId, exercise::kTabStopCount> tabOrderOfTheTable()
+{
+    std::array<ControlId, exercise::kTabStopCount> order {};
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (row.tabStop == exercise::kNoTabStop) {
+            continue;
+        }
+        Role role = Role::Text;
+        switch (row.kind) {
+        case exercise::ControlKind::OptionButton:
+            role = Role::Kind;
+            break;
+        case exercise::ControlKind::CheckBox:
+            role = Role::Example;
+            break;
+        case exercise::ControlKind::PushButton:
+            role = Role::Clear;
+            break;
+        default:
+            break;
+        }
+        order.at(static_cast<std::size_t>(row.tabStop)) = {role, std::max(row.index, 0)};
+    }
+    return order;
+}
+
+inline constexpr std::array<ControlId, exercise::kTabStopCount> kTabOrder = tabOrderOfTheTable();
 
 inline QString objectNameOf(ControlId control)
 {
@@ -166,7 +184,7 @@ private:
         int examples = 0;
         int kind = -1;
         int example = -1;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
             if (kind_.at(i)) {
                 ++kinds;
                 kind = i;
@@ -191,7 +209,7 @@ private:
         switch (control.role) {
         case Role::Kind: {
             const int next = control.index + (forward ? 1 : -1);
-            if (!vertical || next < 0 || next > 2) {
+            if (!vertical || next < 0 || next >= static_cast<int>(exercise::kKindCount)) {
                 return;
             }
             const bool wasChosen = kind_.at(control.index);
@@ -210,8 +228,8 @@ private:
         }
     }
 
-    std::array<bool, 3> kind_ {};
-    std::array<bool, 3> example_ {};
+    std::array<bool, exercise::kKindCount> kind_ {};
+    std::array<bool, exercise::kKindCount> example_ {};
     Shows shows_;
     int verdictKind_ = -1;
     std::size_t focus_ = 0;

@@ -58,8 +58,8 @@ void ScreenshotTest::initTestCase()
     const QString file = folder.filePath(QStringLiteral("window.png"));
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedChannels);
-    script.start(
-        QStringLiteral(RELATIONS_SCREENSHOT_SCRIPT), {QStringLiteral(RELATIONS_EXECUTABLE), file});
+    script.start(QStringLiteral(RELATIONS_SCREENSHOT_SCRIPT),
+        {QStringLiteral(RELATIONS_EXECUTABLE), QStringLiteral(RELATIONS_EXERCISE_DATA), file});
     QVERIFY(script.waitForFinished(120000));
     if (script.exitCode() == kSkipped) {
         QSKIP("the picture needs Xvfb and xdotool");

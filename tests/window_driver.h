@@ -14,6 +14,7 @@
 #include <array>
 #include <string_view>
 
+#include "exercise/layout.h"
 #include "exercise/texts.h"
 #include "window/main_form.h"
 #include "window/text_box.h"
@@ -32,13 +33,24 @@ inline QString rightVerdict(int kind)
 
 inline const QString kWrongVerdict = QStringLiteral("Грешка!");
 
+// The layout table's row of the control that bears the object name.
+inline const exercise::ControlRow& rowOf(const QString& objectName)
+{
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (objectName == QString::fromStdString(exercise::objectNameOf(row))) {
+            return row;
+        }
+    }
+    qFatal("no row of the layout table is named %s", qPrintable(objectName));
+}
+
 enum class ClickSpot { Indicator, Caption };
 
 struct WindowDriver {
     explicit WindowDriver(window::MainForm& form)
         : form(form)
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
             option[i] = find<QRadioButton>(QStringLiteral("Option1(%1)").arg(i));
             check[i] = find<QCheckBox>(QStringLiteral("Check1(%1)").arg(i));
         }
@@ -84,8 +96,8 @@ struct WindowDriver {
     void clickClear() const { QTest::mouseClick(clear, Qt::LeftButton); }
 
     window::MainForm& form;
-    std::array<QRadioButton*, 3> option {};
-    std::array<QCheckBox*, 3> check {};
+    std::array<QRadioButton*, exercise::kKindCount> option {};
+    std::array<QCheckBox*, exercise::kKindCount> check {};
     QPushButton* clear = nullptr;
     window::TextBox* text = nullptr;
     QLabel* title = nullptr;

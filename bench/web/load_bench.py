@@ -13,7 +13,8 @@ and without the font. Printed beside the figures of the canvas edition (Qt
 for WebAssembly) that this edition replaced, measured the same way in
 Chromium before it was retired.
 
-Run on an X server of its own (bench/run-web starts it under tests/with_xvfb).
+Run on an X server of its own (bench/run-web starts it under tests/with_xvfb),
+with the exercise's data that RELATIONS_EXERCISE_DATA names.
 
 usage: load_bench.py LOADS PAGE_FOLDER"""
 
@@ -27,6 +28,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "web"))
 
 import browser  # noqa: E402
+from harness import exercise_data  # noqa: E402
 from listened_page import ListenedPage  # noqa: E402
 from page_server import Link, PageServer  # noqa: E402
 
@@ -76,13 +78,11 @@ def make_floor(chosen, page_folder, floor_folder):
     with PageServer(page_folder) as server:
         page = browser.ExercisePage(chosen, server.url())
         html = page.script(SAVE_AS_PLAIN_PAGE)
-        first_line = page.text().split("\n")[0]
     for name in os.listdir(page_folder):
         if name.endswith((".css", ".woff2")):
             shutil.copy(os.path.join(page_folder, name), floor_folder)
     with open(os.path.join(floor_folder, "index.html"), "w", encoding="utf-8") as file:
         file.write(html)
-    return first_line
 
 
 def cold_load(chosen, folder):
@@ -160,9 +160,10 @@ def main():
         browser.exit_unless_tools_present()
         maker = browser.start()
         try:
-            first_line = make_floor(maker, page_folder, floor_folder)
+            make_floor(maker, page_folder, floor_folder)
         finally:
             maker.close()
+        first_line = exercise_data.load().texts.task_statement.split("\r\n")[0]
         watch = WATCH_FOR_WINDOW % json.dumps(first_line)
         with ListenedPage(page_folder, watch) as page, ListenedPage(floor_folder, watch) as floor:
             print(f"Web edition, cold load, {BYTES_PER_SECOND * 8 / 1e6:.1f} Mbit/s and"

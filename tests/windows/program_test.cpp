@@ -64,8 +64,13 @@ POINT captionOf(std::string_view name, int index)
 
 POINT insideTheTextBox()
 {
-    const QRect area = window::toPixels(exercise::kControls[8].rect);
-    return {area.left() + 20, area.top() + 10};
+    for (const exercise::ControlRow& row : exercise::kControls) {
+        if (row.kind == exercise::ControlKind::TextBox) {
+            const QRect area = window::toPixels(row.rect);
+            return {area.left() + 20, area.top() + 10};
+        }
+    }
+    qFatal("no text box in the layout");
 }
 
 // Keys typed in one batch reach the program in this order.
@@ -191,8 +196,9 @@ void ProgramTest::windowShowsItsCaptionAndClientArea()
 {
     RECT client {};
     QVERIFY(GetClientRect(window_, &client));
-    QCOMPARE(client.right - client.left, 467);
-    QCOMPARE(client.bottom - client.top, 345);
+    const QRect area = window::toPixels(exercise::kClientArea);
+    QCOMPARE(client.right - client.left, area.width());
+    QCOMPARE(client.bottom - client.top, area.height());
 
     wchar_t caption[256] {};
     GetWindowTextW(window_, caption, 256);
@@ -206,7 +212,7 @@ void ProgramTest::clicksGiveTheVerdict_data()
     QTest::addColumn<int>("example");
     QTest::addColumn<QString>("answer");
     const QString lineBreak = QStringLiteral("\r\n");
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(exercise::kKindCount); ++i) {
         QTest::addRow("kind %d with its example", i) << i << i
                                                      << fromUtf8(exercise::kVerdictRight)
                 + lineBreak + fromUtf8(exercise::kDefinitions.at(i)) + lineBreak;
