@@ -198,11 +198,12 @@ class WebOfflineTest(unittest.TestCase):
         self.assertIsNone(page.script(MANIFEST_LINK))
 
     def test_inside_an_iframe_of_another_origin(self):
+        _, _, width, height = self.data.css_pixels(self.data.window.client_area)
         with PageServer(FOLDER) as server, \
                 PageServer(FOLDER, policy=None, extra_files={"/school.html": (
                     f'<!doctype html><title>School</title><link rel="icon" href="data:,">'
                     f'<iframe id="exercise" '
-                    f'src="{server.url()}" width="467" height="345"></iframe>')}) as school:
+                    f'src="{server.url()}" width="{width}" height="{height}"></iframe>')}) as school:
             self.browser.console()
             for _ in range(2):  # the second visit may be the worker's
                 self.browser.open(school.url("school.html"))
