@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the script that builds a Qt of its own for another platform
 # from the host Qt's source (scripts/windows-qt): where that Qt lives, when it
 # can be reused, and how it is built so that it appears whole or not at all.
@@ -10,8 +11,10 @@
 # uic) serve it. Its stamp file .complete holds the settings it was built
 # with: a folder without it, or with other settings, is built anew.
 
+# shellcheck disable=SC2154 # root, the checkout of the script that sources this
 qt_cache=$("$root/scripts/project-cache")
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+# shellcheck disable=SC2034 # for the scripts that source this
 qt_host_cmake_dir=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$')")")
 
 # qt_cache_folder TARGET: the folder of the Qt for TARGET.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the packaging tests: failing with a reason, and naming the Debian
 # package of a missing tool (scripts/bootstrap test installs them all).
 

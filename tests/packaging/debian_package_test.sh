@@ -7,6 +7,7 @@
 # removes it again, which leaves nothing of it.
 # Usage: debian_package_test.sh FOLDER APP-ID VERSION
 set -eu
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 folder=$1
 app_id=$2

@@ -5,6 +5,7 @@
 # starts, the icon that it names, and entry and metainfo passing their validators.
 # Usage: install_test.sh CMAKE BUILD-DIR APP-ID VERSION
 set -eu
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 cmake=$1
 build=$2

@@ -5,6 +5,7 @@
 # resource stays right without a Windows build.
 # Usage: windows_resource_test.sh RC-FILE VERSION ICON-ICO
 set -eu
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 rc=$1
 version=$2
@@ -43,6 +44,7 @@ hex_stream <"$work/out.res" >"$work/res.hex"
 # "1.00" is 1.0.0.0; the fixed part stores major << 16 | minor, patch << 16 | tweak.
 old_ifs=$IFS
 IFS=.
+# shellcheck disable=SC2086 # split at the dots
 set -- $version 0 0 0
 IFS=$old_ifs
 major=$(decimal "$1") minor=$(decimal "$2") patch=$(decimal "$3") tweak=$(decimal "$4")

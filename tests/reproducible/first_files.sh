@@ -6,6 +6,7 @@
 # usage: first_files.sh SOURCE OUT FOLDER
 #        first_files.sh SOURCE OUT CPACK CPACK-CONFIG
 set -eu
+# shellcheck source=../packaging/common.sh
 . "$(dirname "$0")/../packaging/common.sh"
 source=$1
 out=$2

@@ -13,6 +13,7 @@
 # usage: reproducible_test.sh EDITION SOURCE EPOCH OUT
 set -eu
 tests=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../packaging/common.sh
 . "$tests/packaging/common.sh"
 edition=$1
 source=$2

@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
+# shellcheck disable=SC2034 # its variables are for the tests that source it
 # Sourced by the tests of what a school installs, which with_wine runs: the
 # machine's files and registry keys, the values of a registry key, Windows
 # paths, and a command line run as a deployment tool runs one.
@@ -18,16 +20,19 @@ trap 'rm -rf "$work"' EXIT
 
 # The Windows path of a file outside the machine, through Wine's drive Z:.
 windows_path() {
+    # shellcheck disable=SC1003 # a backslash, which tr reads escaped
     printf 'Z:%s\n' "$1" | tr / '\\'
 }
 
 # The Unix path of a file on the machine's drive C:.
 unix_path() {
+    # shellcheck disable=SC1003 # a backslash, which tr reads escaped
     printf '%s\n' "$drive_c${1#C:}" | tr '\\' /
 }
 
 # The files of the program's folder, on one line in a fixed order.
 program_files() {
+    # shellcheck disable=SC2012 # the names alone, sorted
     LC_ALL=C ls -A "$(unix_path "$program_folder")" 2>/dev/null | tr '\n' ' '
 }
 

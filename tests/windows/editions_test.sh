@@ -8,6 +8,7 @@ set -eu
 setup=$1
 msi=$2
 dialog_text=$3
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 msi=$(windows_path "$msi")
 
@@ -26,6 +27,7 @@ expect_refusal() {
     opened=$!
     message=$("$WINE" "$dialog_text") || fail "$* shows no message when opened"
     wait "$opened" || true
+    # shellcheck disable=SC2254 # a pattern
     case "$message" in
     $message_pattern) ;;
     *) fail "$* says: $message" ;;
@@ -37,16 +39,18 @@ expect_refusal() {
 snapshot >"$work/before"
 
 "$WINE" "$setup" /S || fail "setup.exe /S ended with status $?"
+# shellcheck disable=SC1111 # the program's own quotation marks
 expect_refusal "LICENSE.txt Qt-LICENSE.txt Uninstall-worker.exe Uninstall.exe relations-exercise.exe " \
     "*„$title“ вече е инсталирана с инсталатора setup.exe*" /qn msiexec /i "$msi"
-[ -z "$(keys_with "$uninstall_key" DisplayName "$title" | grep -v -x relations-exercise)" ] ||
+! keys_with "$uninstall_key" DisplayName "$title" | grep -q -v -x relations-exercise ||
     fail "the MSI left an entry in Apps & features"
 run_command_line "\"$program_folder\\Uninstall.exe\" /S" || fail "Uninstall.exe /S ended with status $?"
 
 "$WINE" msiexec /i "$msi" /qn || fail "msiexec /i /qn ended with status $?"
+# shellcheck disable=SC1111 # the program's own quotation marks
 expect_refusal "LICENSE.txt Qt-LICENSE.txt relations-exercise.exe " \
     "*„$title“ вече е инсталирана от MSI пакета си*" /S "$setup"
-[ -z "$(keys_with "$uninstall_key" DisplayName "$title" | grep -x relations-exercise)" ] ||
+! keys_with "$uninstall_key" DisplayName "$title" | grep -q -x relations-exercise ||
     fail "setup.exe left an entry in Apps & features"
 "$WINE" msiexec /x "$msi" /qn || fail "msiexec /x /qn ended with status $?"
 

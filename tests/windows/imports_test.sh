@@ -20,9 +20,9 @@ imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL 
 [ -n "$imports" ] || { echo "FAIL: $program imports nothing" >&2; exit 1; }
 failed=0
 for dll in $imports; do
-    name=$(echo "${dll%.[dD][lL][lL]}" | tr 'A-Z' 'a-z')
-    case " $(echo $windows_dlls) " in
-    *" $name "*) ;;
+    name=$(echo "${dll%.[dD][lL][lL]}" | tr '[:upper:]' '[:lower:]')
+    case " $windows_dlls " in
+    *[[:space:]]"$name"[[:space:]]*) ;;
     *)
         case "$name" in
         api-ms-win-*) ;;
@@ -32,4 +32,4 @@ for dll in $imports; do
     esac
 done
 [ "$failed" -eq 0 ] || exit 1
-echo "imports only Windows' own DLLs: $(echo $imports)"
+echo "imports only Windows' own DLLs: $(printf '%s\n' "$imports" | paste -s -d ' ' -)"

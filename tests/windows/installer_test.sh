@@ -11,6 +11,7 @@ set -eu
 setup=$1
 program_test=$2
 version=$3
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 
 entry=relations-exercise

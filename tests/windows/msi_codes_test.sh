@@ -7,6 +7,7 @@
 # content), NEXT the next version.
 # usage: msi_codes_test.sh RELEASE SIGNED NEXT
 set -eu
+# shellcheck source=../packaging/common.sh
 . "$(dirname "$0")/../packaging/common.sh"
 need msiinfo msitools
 
@@ -34,7 +35,10 @@ $(codes "$msi")
 EOF_CODES
     [ "$other_upgrade" = "$upgrade" ] || fail "$msi has another upgrade code: $other_upgrade"
     for kind in product package; do
-        eval "mine=\$$kind other=\$other_$kind expected=\$${kind}_is"
+        case $kind in
+        product) mine=$product other=$other_product expected=$product_is ;;
+        package) mine=$package other=$other_package expected=$package_is ;;
+        esac
         if [ "$mine" = "$other" ]; then found=same; else found=other; fi
         [ "$found" = "$expected" ] ||
             fail "$msi has the $found $kind code ($other), where the release has $mine"

@@ -16,6 +16,7 @@ dialog_text=$4
 version=$5
 newer_version=$6
 icon=$7
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 msi=$(windows_path "$msi")
 newer_msi=$(windows_path "$newer_msi")
@@ -69,6 +70,7 @@ status=0
 opened=$!
 message=$("$WINE" "$dialog_text") || fail "opening the older version shows no message"
 wait "$opened" || true
+# shellcheck disable=SC1111 # the program's own quotation marks
 case "$message" in
 *"по-нова версия на „$title“"*) ;;
 *) fail "opening the older version says: $message" ;;

@@ -14,7 +14,9 @@ set -eu
 release=$1
 signed=$2
 name=$3
+# shellcheck source=../packaging/common.sh
 . "$(dirname "$0")/../packaging/common.sh"
+# shellcheck source=test_certificate.sh
 . "$(dirname "$0")/test_certificate.sh"
 need openssl openssl
 need osslsigncode osslsigncode

@@ -10,7 +10,9 @@ set -eu
 cpack=$1
 config=$2
 folder=$3
+# shellcheck source=../packaging/common.sh
 . "$(dirname "$0")/../packaging/common.sh"
+# shellcheck source=test_certificate.sh
 . "$(dirname "$0")/test_certificate.sh"
 need openssl openssl
 need osslsigncode osslsigncode

@@ -9,6 +9,7 @@ set -eu
 packages=$1
 name=$2
 unsigned=$3
+# shellcheck source=../packaging/common.sh
 . "$(dirname "$0")/../packaging/common.sh"
 need osslsigncode osslsigncode
 need unzip unzip

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the signing tests. make_certificate FOLDER makes a code-signing
 # certificate for the run alone, as a school's own would be: FOLDER/certificate.pem,
 # and with its key FOLDER/certificate.p12, whose password is in FOLDER/password;

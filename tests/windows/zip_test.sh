@@ -18,7 +18,10 @@ expected="$folder/LICENSE.txt
 $folder/Qt-LICENSE.txt
 $folder/relations-exercise.exe"
 listed=$(unzip -Z1 "$zip" | sort)
-[ "$listed" = "$expected" ] || fail "the zip holds $(echo $listed), not $(echo $expected)"
+on_one_line() {
+    printf '%s\n' "$1" | paste -s -d ' ' -
+}
+[ "$listed" = "$expected" ] || fail "the zip holds $(on_one_line "$listed"), not $(on_one_line "$expected")"
 
 stick="$WINEPREFIX/drive_c/stick"
 mkdir -p "$stick"
