@@ -5,9 +5,10 @@
 # CLONE, under another umask, time zone and locale than this shell's, with
 # the clock DAYS days ahead (faketime) and SOURCE_DATE_EPOCH=EPOCH. The clone
 # carries the checkout's uncommitted changes and untracked files, so that it
-# is the same source. Its build folder, CLONE/build-EDITION, starts with two
-# release files of an older build in it, which scripts/bootstrap must remove.
-# usage: second_build.sh EDITION SOURCE EPOCH DAYS CLONE
+# is the same source. Its build folder, CLONE/build-EDITION or, where given,
+# BUILD-FOLDER, starts with two release files of an older build in it, which
+# scripts/bootstrap must remove.
+# usage: second_build.sh EDITION SOURCE EPOCH DAYS CLONE [BUILD-FOLDER]
 set -eu
 tests=$(cd "$(dirname "$0")/.." && pwd)
 edition=$1
@@ -15,6 +16,7 @@ source=$2
 epoch=$3
 days=$4
 clone=$5
+folder=${6:-$clone/build-$edition}
 
 other_umask=077
 [ "$(umask)" != 0077 ] || other_umask=022
@@ -35,13 +37,14 @@ if ! git -C "$source" diff --quiet HEAD; then
 fi
 (cd "$source" && git ls-files -z --others --exclude-standard | xargs -0 -r cp --parents -t "$clone")
 
-mkdir -p "$clone/build-$edition"
+mkdir -p "$folder"
 for name in relations-exercise-0.99-old-build.zip relations-exercise_0.99_old-build; do
-    echo "an older build's file" >"$clone/build-$edition/$name"
+    echo "an older build's file" >"$folder/$name"
 done
 
 cd "$clone"
 # The clock is ahead; timeouts keep the real one, and the files their times,
 # as a machine whose clock is ahead has them.
 export TZ="$other_zone" SOURCE_DATE_EPOCH="$epoch" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
-exec "$tests/windows/with_locale" "$other_locale" faketime -f "+${days}d" scripts/bootstrap "$edition"
+exec "$tests/windows/with_locale" "$other_locale" faketime -f "+${days}d" scripts/bootstrap "$edition" \
+    ${6:+"$folder"}
