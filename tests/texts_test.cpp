@@ -49,6 +49,8 @@ const QString kExpectedDefinitions[] = {
         "Отношение от вида „много към много“ съществува, когато един запис от първата таблица може да се свърже с много на брой записи от втората таблица, а един запис от втората може да се свърже с много на брой записи от първата таблица."),
 };
 
+static_assert(std::size(kExpectedDefinitions) == kKindCount, "a definition for every kind");
+
 // The task statement, line by line; each line ends with CR LF.
 const QString kExpectedTaskLines[] = {
     QStringLiteral(
