@@ -3,7 +3,10 @@
 """The test command's summary reads each suite's CTest report as CTest writes
 it: a suite of its own here, with a test that passes, one that fails, one
 that reports itself skipped, and one that did not run because the test it
-needs failed, which has not passed either."""
+needs failed, which has not passed either. It finds what the tests changed
+in a checkout, files that git ignores included; and where the kernel
+refuses the namespaces that the tests run in, it stops with one line that
+names the remedy."""
 
 import os
 import subprocess
@@ -11,9 +14,9 @@ import sys
 import tempfile
 import unittest
 
-# Nothing is written into the source tree, compiled modules included.
-sys.dont_write_bytecode = True
-from run_suites import results  # noqa: E402
+from run_suites import checkout_changes, checkout_state, results
+
+RUN_SUITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_suites.py")
 
 SUITE = """cmake_minimum_required(VERSION 3.25)
 project(suite NONE)
@@ -37,11 +40,16 @@ OUTCOMES = {
 }
 
 
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
+
+
 class RunSuitesTest(unittest.TestCase):
     def test_each_outcome_is_counted_as_it_is(self):
         with tempfile.TemporaryDirectory() as work:
-            with open(os.path.join(work, "CMakeLists.txt"), "w", encoding="utf-8") as file:
-                file.write(SUITE)
+            write(os.path.join(work, "CMakeLists.txt"), SUITE)
             build = os.path.join(work, "build")
             subprocess.run(["cmake", "-S", work, "-B", build], check=True, capture_output=True)
             report = os.path.join(work, "report.xml")
@@ -49,6 +57,37 @@ class RunSuitesTest(unittest.TestCase):
                            capture_output=True)
             counted = {name: outcome for name, outcome, _ in results(report)}
         self.assertEqual(counted, OUTCOMES)
+
+    def test_what_the_tests_changed_in_the_checkout(self):
+        with tempfile.TemporaryDirectory() as checkout:
+            subprocess.run(["git", "init", "--quiet", checkout], check=True)
+            write(os.path.join(checkout, ".gitignore"), "__pycache__/\n/build/\n")
+            write(os.path.join(checkout, "tracked.txt"), "as committed\n")
+            write(os.path.join(checkout, "build", "old"), "")
+            subprocess.run(["git", "-C", checkout, "add", "."], check=True)
+            before = checkout_state(checkout)
+            write(os.path.join(checkout, "build", "new"), "a build folder's file\n")
+            write(os.path.join(checkout, "tests", "__pycache__", "guest.cpython-311.pyc"), "")
+            write(os.path.join(checkout, "tracked.txt"), "changed\n")
+            write(os.path.join(checkout, "left.txt"), "")
+            changes = checkout_changes(before, checkout_state(checkout))
+        self.assertEqual(changes, ["+ !! tests/", "+ ?? left.txt", "+ AM tracked.txt",
+                                   "- A  tracked.txt"])
+
+    def test_refused_namespaces_stop_it_in_one_line(self):
+        # A user namespace that may make none below it, whose user is no
+        # root: as a kernel that allows no unprivileged ones.
+        refusing = ["bwrap", "--unshare-user", "--disable-userns", "--uid", "65534",
+                    "--gid", "65534", "--dev-bind", "/", "/"]
+        if subprocess.run([*refusing, "true"], capture_output=True).returncode != 0:
+            self.skipTest("bubblewrap cannot make a user namespace here to refuse others in")
+        ran = subprocess.run([*refusing, sys.executable, RUN_SUITES, "Linux=/nowhere"],
+                             capture_output=True, text=True)
+        self.assertEqual(ran.returncode, 1)
+        self.assertEqual(ran.stdout, "")
+        [line] = ran.stderr.splitlines()
+        self.assertIn("The tests cannot run: the kernel refuses bubblewrap the namespaces", line)
+        self.assertIn("unprivileged user namespaces", line)
 
 
 if __name__ == "__main__":

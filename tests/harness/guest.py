@@ -1,45 +1,58 @@
-#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Runs a command as a guest on the machine. It gets folders of its own (HOME,
-the XDG folders, a run-time folder, TMPDIR), nothing that points at the
-desktop session it was started from (display, session bus, accessibility
-bus, speech, sound), and, when asked, an X server and a session bus of its
-own. When the command ends, whatever the outcome, everything it started is
-ended by process id, daemons that left their parent included; any mount left
-under its folders is undone; its folders are removed. A cleanup that fails
-is reported as such, never as a failed check of the command.
+"""Runs a command as a guest on the machine, in PID, mount, IPC and network
+namespaces of its own that bubblewrap makes (Debian's package bubblewrap).
+It sees the machine's files, but for a fresh /tmp (and with it
+/tmp/.X11-unix), /run/user and /dev/shm, and its own HOME and XDG folders
+there; it reaches no socket of the session it was started from, by path or
+abstract, and nothing outside it over the network, while its own servers on
+127.0.0.1 answer it. Whatever it started, daemons included, ends with it,
+and whatever it mounted or wrote to those folders goes with it. When asked,
+it gets an X server and a session bus of its own.
 
-usage: guest.py [--display] [--bus NAME]... [--] COMMAND...
-  --display   an Xvfb on a free display (an enclosing guest's, if it has one)
-  --bus NAME  a private session bus running the D-Bus service NAME of this
-              machine (org.a11y.Bus: AT-SPI), and offering nothing else;
-              repeatable
+usage: python3 -m harness.guest [--display] [--bus NAME]... [--keep FOLDER]... [--] COMMAND...
+  --display      an Xvfb (the enclosing guest's, if it has one)
+  --bus NAME     a private session bus running the D-Bus service NAME of this
+                 machine (org.a11y.Bus: AT-SPI), and offering nothing else;
+                 repeatable
+  --keep FOLDER  a folder of the outer /tmp that the command reads or writes,
+                 kept in sight; repeatable. The checkout and the working
+                 folder are kept anyway.
 
-A guest inside another keeps what the enclosing guest set up, and adds its
-own folders. Exits with the command's status; 77, which CTest reports as
-skipped, where Xvfb, the bus or a service is missing; 70 where the command
-passed and the cleanup failed."""
+A guest inside another runs in that one's namespaces and folders, and adds
+only the X server or bus it asks for. Exits with the command's status; 77,
+which CTest reports as skipped, where Xvfb, the bus or a service is missing;
+1, with one line naming the cause and the remedy, where bubblewrap is
+missing or the kernel refuses it namespaces."""
 
 import os
+import pathlib
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
-# Nothing is written into the source tree, compiled modules included.
-sys.dont_write_bytecode = True
-import leftovers  # noqa: E402
-import servers  # noqa: E402
+from harness import servers
 
 SKIPPED = 77
-CLEANUP_FAILED = 70
-# Every report of a failed cleanup starts so; the test command's summary looks
-# for it.
-CLEANUP_MARK = "cleanup failed:"
+# Set in a guest's environment: its folder.
+GUEST = "RELATIONS_GUEST"
+FOLDER = "/tmp/relations-guest"
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Every namespace, of the guest and of the maintainer's desktop that the
+# test command stands up: the processes' (whatever is left ends with its
+# first process) and the mounts' (whatever is mounted inside stays there).
+NAMESPACES = ["--unshare-pid", "--die-with-parent", "--dev-bind", "/", "/", "--proc", "/proc"]
+# A guest's own besides: its network, which keeps it from the outer
+# session's abstract sockets (X's among them) and from the network, its
+# System V IPC, and fresh folders.
+GUEST_NAMESPACES = [*NAMESPACES, "--unshare-net", "--unshare-ipc", "--tmpfs", "/tmp",
+                    "--tmpfs", "/dev/shm"]
 
 # What points at the session a command was started from: its display, its
-# buses, its speech, sound, keyring and input method servers, its Wine.
+# buses, its speech, sound, keyring and input method servers, its Wine. The
+# namespaces hide their sockets; the variables go too, so that no program
+# writes to the folders that some of them name, or waits on a server that
+# is not there.
 OUTER_SESSION = {
     "DISPLAY", "XAUTHORITY", "XAUTHLOCALHOSTNAME", "XDG_RUNTIME_DIR", "XDG_CURRENT_DESKTOP",
     "XDG_ACTIVATION_TOKEN", "XDG_VTNR", "DESKTOP_SESSION", "DESKTOP_STARTUP_ID",
@@ -60,142 +73,155 @@ TOOLKIT_SETTINGS = {
     "GIO_USE_VFS": "local",
 }
 
+# Where the kernel refuses bubblewrap its namespaces, what allows them.
+NAMESPACES_REMEDY = (
+    "allow unprivileged user namespaces: sysctl kernel.unprivileged_userns_clone=1 where the"
+    " kernel has it, user.max_user_namespaces above 0, and on Ubuntu 24.04"
+    " kernel.apparmor_restrict_unprivileged_userns=0 or an AppArmor profile that lets"
+    " /usr/bin/bwrap use them; in a container, one that may make namespaces")
+
 
 def points_at_outer_session(name):
     return name in OUTER_SESSION or name.startswith(OUTER_SESSION_PREFIXES)
 
 
-def noexec_problem(folder):
-    """Why programs cannot run from FOLDER, or None."""
-    if os.statvfs(folder).f_flag & os.ST_NOEXEC:
-        return (f"{folder} is on a file system mounted noexec, and the tests run programs"
-                " from their own folders there; set TMPDIR to a folder where programs may run,"
-                " such as TMPDIR=/var/tmp")
-    return None
+def bwrap():
+    """bubblewrap's program, or None."""
+    return shutil.which("bwrap")
 
 
-def make_folders(base):
-    """The guest's folder in BASE, with a home, XDG folders, a run-time folder
-    and a temporary folder in it; returns it and the variables that name them."""
-    folder = tempfile.mkdtemp(prefix="relations-", dir=base)
-    home = os.path.join(folder, "home")
-    places = {
+def namespaces_problem():
+    """Why no guest can be made on this machine, with the remedy, in one
+    line; or None."""
+    program = bwrap()
+    if not program:
+        return "bubblewrap is missing: install the Debian package bubblewrap"
+    tried = subprocess.run([program, *GUEST_NAMESPACES, "true"], capture_output=True, text=True)
+    if tried.returncode == 0:
+        return None
+    said = tried.stderr.strip().splitlines()
+    return (f"the kernel refuses bubblewrap the namespaces that the tests run in"
+            f" ({said[-1] if said else 'bwrap: status ' + str(tried.returncode)}); "
+            + NAMESPACES_REMEDY)
+
+
+def fresh_run_user():
+    """bubblewrap's arguments for a fresh /run/user, which hides every
+    session's sockets there, with this user's run-time folder in it; and
+    that folder. None where the machine has no /run/user, which bubblewrap
+    would make on the machine itself."""
+    if not os.path.isdir("/run/user"):
+        return [], None
+    runtime = f"/run/user/{os.getuid()}"
+    return ["--tmpfs", "/run/user", "--perms", "0700", "--dir", runtime], runtime
+
+
+def kept_in_sight(folders):
+    """bubblewrap's arguments that keep in sight the folders of the outer
+    /tmp (each as a whole entry of /tmp) that hold FOLDERS."""
+    kept = set()
+    for folder in folders:
+        parts = pathlib.Path(os.path.realpath(folder)).parts
+        if len(parts) > 2 and parts[:2] == ("/", "tmp"):
+            kept.add(os.path.join("/tmp", parts[2]))
+    return [word for folder in sorted(kept) for word in ("--bind", folder, folder)]
+
+
+def folders(runtime):
+    """The guest's folders, by the variables that name them."""
+    home = os.path.join(FOLDER, "home")
+    return {
         "HOME": home,
         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
         "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
         "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_RUNTIME_DIR": os.path.join(folder, "runtime"),
-        "TMPDIR": os.path.join(folder, "tmp"),
+        "XDG_RUNTIME_DIR": runtime or os.path.join(FOLDER, "runtime"),
+        "TMPDIR": "/tmp",
     }
-    for path in places.values():
-        os.makedirs(path, mode=0o700, exist_ok=True)
-    return folder, places
 
 
-def guest_environment(outer, folder, places):
-    """OUTER without anything of the session it points at (unless an enclosing
-    guest made it), with the guest's own folders and toolkit settings."""
-    enclosed = "RELATIONS_GUEST" in outer
+def guest_environment(outer, places):
+    """OUTER without anything of the session it points at, with the guest's
+    own folders and toolkit settings."""
     environment = {name: value for name, value in outer.items()
-                   if enclosed or not points_at_outer_session(name)}
+                   if not points_at_outer_session(name)}
     environment.update(places)
     environment.update(TOOLKIT_SETTINGS)
-    environment["RELATIONS_GUEST"] = folder
-    environment.setdefault("RELATIONS_GUEST_TMPDIR", tempfile.gettempdir())
-    if not enclosed:
-        # Nothing listens there unless a bus is asked for; a program that
-        # found no address at all might start a bus of its own through X.
-        environment["DBUS_SESSION_BUS_ADDRESS"] = (
-            "unix:path=" + os.path.join(places["XDG_RUNTIME_DIR"], "bus"))
+    environment[GUEST] = FOLDER
+    # Nothing listens there unless a bus is asked for; a program that found
+    # no address at all might start a bus of its own through X.
+    environment["DBUS_SESSION_BUS_ADDRESS"] = (
+        "unix:path=" + os.path.join(places["XDG_RUNTIME_DIR"], "bus"))
     return environment
 
 
 def parse(arguments):
-    display, services = False, []
+    display, services, kept = False, [], []
+    arguments = list(arguments)
     while arguments and arguments[0].startswith("--"):
         option = arguments.pop(0)
         if option == "--":
             break
         if option == "--display":
             display = True
-        elif option == "--bus" and arguments:
-            services.append(arguments.pop(0))
+        elif option in ("--bus", "--keep") and arguments:
+            (services if option == "--bus" else kept).append(arguments.pop(0))
         else:
             raise SystemExit(__doc__.split("\n\n")[1])
     if not arguments:
         raise SystemExit(__doc__.split("\n\n")[1])
-    return display, services, arguments
+    return display, services, kept, arguments
 
 
-def run_command(command, environment):
-    """Runs COMMAND, passing on the signals that would end the guest; returns
-    its status, as the shell gives it."""
+def enter(arguments, kept):
+    """Runs this program again, with ARGUMENTS, in the guest's namespaces."""
+    run_user, runtime = fresh_run_user()
+    environment = guest_environment(os.environ, folders(runtime))
+    command = [bwrap(), *GUEST_NAMESPACES, *run_user,
+               *kept_in_sight([CHECKOUT, os.getcwd(), *kept]), "--",
+               sys.executable, "-m", "harness.guest", *arguments]
+    os.execve(command[0], command, environment)
+
+
+def serve_and_run(display, services, command):
+    """In the guest: its folders, the X server and bus asked for, then the
+    command in place of this process. Returns a status where it cannot run."""
+    environment = dict(os.environ)
+    for name in folders(None):
+        os.makedirs(environment[name], mode=0o700, exist_ok=True)
     try:
-        child = subprocess.Popen(command, env=environment)
-    except OSError as error:
-        print(f"guest: cannot run {command[0]}: {error.strerror}", file=sys.stderr)
-        return 127
-    passed_on = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
-    for number in passed_on:
-        signal.signal(number, lambda received, _: child.send_signal(received))
-    status = child.wait()
-    for number in passed_on:
-        signal.signal(number, signal.SIG_DFL)
-    return 128 - status if status < 0 else status
-
-
-def run_guest(display, services, command, folder, environment, say):
-    """Starts what the guest was asked for, then the command; returns its status."""
-    outer = os.environ
-    try:
-        if display:
-            if not (outer.get("RELATIONS_GUEST_DISPLAY")
-                    and outer.get("RELATIONS_GUEST_DISPLAY") == outer.get("DISPLAY")):
-                _, environment["DISPLAY"] = servers.start_xvfb(folder, environment)
-            environment["RELATIONS_GUEST_DISPLAY"] = environment["DISPLAY"]
+        if display and not environment.get("DISPLAY"):
+            _, environment["DISPLAY"] = servers.start_xvfb(FOLDER, environment)
         if services:
-            _, environment["DBUS_SESSION_BUS_ADDRESS"] = servers.start_bus(folder, environment,
-                                                                           services)
+            _, environment["DBUS_SESSION_BUS_ADDRESS"] = servers.start_bus(
+                FOLDER, environment, services)
     except servers.Missing as missing:
         print("skipped: " + str(missing), file=sys.stderr)
         return SKIPPED
     except RuntimeError as error:
-        say(str(error))
+        print("guest: " + str(error), file=sys.stderr)
         return 1
-    return run_command(command, environment)
+    try:
+        os.execvpe(command[0], command, environment)
+    except OSError as error:
+        print(f"guest: cannot run {command[0]}: {error.strerror}", file=sys.stderr)
+        return 127
 
 
 def main(arguments):
-    display, services, command = parse(arguments)
-    outer = os.environ
-    base = outer.get("RELATIONS_GUEST_TMPDIR") or tempfile.gettempdir()
-
-    def say(message):
-        print("guest: " + message, file=sys.stderr)
-
-    problem = noexec_problem(base)
+    display, services, kept, command = parse(arguments)
+    if GUEST in os.environ:
+        return serve_and_run(display, services, command)
+    problem = namespaces_problem()
     if problem:
-        say(problem)
+        print("guest: " + problem, file=sys.stderr)
         return 1
-    folder, places = make_folders(base)
-    leftovers.become_subreaper()
-    status = 1
     try:
-        status = run_guest(display, services, command, folder,
-                           guest_environment(outer, folder, places), say)
-    finally:
-        failures = leftovers.end_all_processes()
-        failures += leftovers.end_mounts(folder, say)
-        if not leftovers.mounts_under(folder):
-            shutil.rmtree(folder, onerror=lambda _, path, error: failures.append(
-                f"cannot remove {path}: {error[1]}"))
-    for failure in failures:
-        say(f"{CLEANUP_MARK} {failure}")
-    if failures and status == 0:
-        say(f"{CLEANUP_MARK} the command itself passed")
-        return CLEANUP_FAILED
-    return status
+        enter(arguments, kept)
+    except OSError as error:
+        print(f"guest: cannot run bubblewrap: {error.strerror}", file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":

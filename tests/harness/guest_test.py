@@ -1,22 +1,27 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""A guest (guest.py) has nothing of the session it is started from, keeps
+"""A guest (guest.py) has nothing of the session it is started from: no
+variable of it, none of its sockets in /tmp, abstract or on 127.0.0.1, nor
+its /run/user, while a server of its own on 127.0.0.1 answers it; what it
+writes to its folders goes with it, and so does what it mounts; it keeps
 what an enclosing guest gave it, offers on its bus only the services named
 and starts them, ends what its command left running, daemons and processes
-deaf to SIGTERM included, undoes mounts under its folders, gives back the
-command's status, and reports a cleanup that fails as its own failure, and a
-noexec temporary folder by its name. The mounts are made in a mount
-namespace of the test's own (unshare), skipped where the kernel allows none."""
+deaf to SIGTERM included, gives back the command's status, keeps in sight
+the folders of /tmp it is told to, runs programs from its temporary folder
+where the outer one is noexec, and says in one line what is wrong where
+bubblewrap is missing or the kernel refuses it namespaces."""
 
 import os
+import select
 import shutil
 import signal
+import socket
 import subprocess
+import sys
 import tempfile
 import unittest
 
-GUEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guest.py")
-PYTHON = "/usr/bin/python3"
+GUEST = [sys.executable, "-m", "harness.guest"]
 # What a desktop terminal hands a command, each pointing outside the guest.
 OUTER_SESSION = {
     "DISPLAY": ":4711",
@@ -38,28 +43,49 @@ OWN_FOLDERS = ["HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XD
                "XDG_RUNTIME_DIR", "TMPDIR"]
 LIST_NAMES = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
               "/org/freedesktop/DBus", "org.freedesktop.DBus.{}"]
+# Tries to connect to each address given, a path, an abstract name (@...) or
+# a port of 127.0.0.1, and to a server of its own there; prints what answered.
+CONNECT = """
+import socket, sys
+def answers(address):
+    kind = socket.AF_INET if isinstance(address, tuple) else socket.AF_UNIX
+    with socket.socket(kind) as client:
+        client.settimeout(5)
+        try:
+            client.connect(address)
+        except OSError:
+            return False
+        return True
+own = socket.create_server(("127.0.0.1", 0))
+addresses = [("own", own.getsockname())]
+for argument in sys.argv[1:]:
+    name, _, where = argument.partition("=")
+    addresses.append((name, ("127.0.0.1", int(where)) if where.isdigit()
+                      else "\\0" + where[1:] if where.startswith("@") else where))
+print(" ".join(name for name, address in addresses if answers(address)))
+"""
+# Where the guest ends, what it left must be gone at once; a busy machine
+# may take a moment to tell.
+ENDED_TIMEOUT = 10
+# A user namespace that may make none below it, whose user is no root: as a
+# kernel that allows no unprivileged ones.
+REFUSING = ["bwrap", "--unshare-user", "--disable-userns", "--uid", "65534", "--gid", "65534",
+            "--dev-bind", "/", "/"]
 
 
-def namespaces_allowed():
-    return subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode == 0
+def guest(*arguments, environment=None, prefix=(), **options):
+    return subprocess.run([*prefix, *GUEST, *arguments], capture_output=True, text=True,
+                          env=dict(os.environ, **(environment or {})), **options)
 
 
-def guest(*arguments, environment=None, prefix=()):
-    return subprocess.run([*prefix, PYTHON, GUEST, *arguments], capture_output=True, text=True,
-                          env=dict(os.environ, **(environment or {})))
-
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as file:
-            return file.read().rsplit(")", 1)[1].split()[0] not in "ZX"
-    except FileNotFoundError:
-        return False
+def allowed(prefix):
+    return subprocess.run([*prefix, "true"], capture_output=True).returncode == 0
 
 
 class GuestTest(unittest.TestCase):
     def setUp(self):
-        self.scratch = tempfile.mkdtemp()
+        # In /tmp, which a guest has a fresh one of.
+        self.scratch = tempfile.mkdtemp(prefix="relations-guest-test-", dir="/tmp")
         self.addCleanup(shutil.rmtree, self.scratch)
 
     def test_nothing_of_the_outer_session(self):
@@ -70,12 +96,68 @@ class GuestTest(unittest.TestCase):
                 self.assertNotIn(value, inside.get(name, ""))
         for name in OWN_FOLDERS:
             with self.subTest(name):
-                self.assertTrue(inside[name].startswith(inside["RELATIONS_GUEST"] + "/"))
+                self.assertIn(name, inside)
+
+    def test_the_outer_sockets_are_out_of_reach(self):
+        listening = []
+        for name, kind, address in [("in-tmp", socket.AF_UNIX, os.path.join(self.scratch, "s")),
+                                    ("abstract", socket.AF_UNIX, f"\0relations-{os.getpid()}"),
+                                    ("port", socket.AF_INET, ("127.0.0.1", 0))]:
+            server = socket.socket(kind)
+            self.addCleanup(server.close)
+            server.bind(address)
+            server.listen()
+            where = server.getsockname()
+            listening.append(f"{name}=" + (str(where[1]) if kind == socket.AF_INET
+                                           else "@" + where[1:].decode()
+                                           if isinstance(where, bytes) else where))
+        outside = subprocess.run([sys.executable, "-c", CONNECT, *listening],
+                                 capture_output=True, text=True)
+        self.assertEqual(outside.stdout.split(), ["own", "in-tmp", "abstract", "port"],
+                         "what answered outside")
+        ran = guest("--", sys.executable, "-c", CONNECT, *listening)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(ran.stdout.split(), ["own"], "what answered in the guest")
+        self.assertEqual(guest("--", "ls", "/run/user").stdout.split(),
+                         [str(os.getuid())] if os.path.isdir("/run/user") else [])
+
+    def test_what_it_writes_to_its_folders_goes_with_it(self):
+        mark = f"relations-mark-{os.getpid()}"
+        ran = guest("--", "sh", "-c", " && ".join(
+            f'touch "${name}/{mark}" && echo "${name}/{mark}"' for name in OWN_FOLDERS))
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        written = ran.stdout.split()
+        self.assertEqual(len(written), len(OWN_FOLDERS))
+        for path in written:
+            with self.subTest(path):
+                self.assertFalse(os.path.exists(path))
+
+    def test_a_mount_made_inside_stays_inside(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root may mount in a guest")
+        mount_point = os.path.join(self.scratch, "mounted")
+        os.mkdir(mount_point)
+        ran = guest("--keep", self.scratch, "--", "sh", "-c",
+                    f"mount -t tmpfs tmpfs {mount_point} && touch {mount_point}/inside"
+                    f" && grep -c ' {mount_point} ' /proc/self/mountinfo")
+        self.assertEqual((ran.returncode, ran.stdout.strip()), (0, "1"), ran.stderr)
+        self.assertEqual(os.listdir(mount_point), [])
+        with open("/proc/self/mountinfo", encoding="utf-8") as mounts:
+            self.assertNotIn(f" {mount_point} ", mounts.read())
+
+    def test_keeps_in_sight_the_folders_it_is_told_to(self):
+        for kept, made, status in [(["--keep", self.scratch], "kept", 0), ([], "hidden", 1)]:
+            with self.subTest(made):
+                path = os.path.join(self.scratch, made)
+                ran = guest(*kept, "--", "touch", path)
+                self.assertEqual(ran.returncode, status, ran.stderr)
+                self.assertEqual(os.path.exists(path), status == 0)
 
     def test_a_guest_inside_keeps_the_display_and_bus_of_the_one_outside(self):
         show = "echo $DISPLAY $DBUS_SESSION_BUS_ADDRESS"
+        inner = " ".join(GUEST)
         ran = guest("--display", "--bus", "org.a11y.Bus", "--", "sh", "-c",
-                    f"{show}; {PYTHON} {GUEST} --display -- sh -c '{show}'")
+                    f"{show}; {inner} --display -- sh -c '{show}'")
         outside, inside = ran.stdout.splitlines()
         self.assertEqual(outside, inside)
         self.assertNotIn(OUTER_SESSION["DISPLAY"], outside)
@@ -97,13 +179,17 @@ class GuestTest(unittest.TestCase):
             "a daemon": "setsid sleep 300 >/dev/null 2>&1 &",
             "a process deaf to SIGTERM": "trap '' TERM; sleep 300 >/dev/null 2>&1 &",
         }
-        pids = os.path.join(self.scratch, "pids")
         for name, command in left.items():
             with self.subTest(name):
-                ran = guest("--display", "--", "sh", "-c", f"{command} echo $! > {pids}")
-                self.assertEqual(ran.returncode, 0, ran.stderr)
-                with open(pids, encoding="utf-8") as file:
-                    self.assertFalse(alive(int(file.read())), name)
+                # What the command leaves holds the pipe's end, open until it ends.
+                readable, writable = os.pipe()
+                ran = guest("--display", "--", "sh", "-c", f"{command} echo started",
+                            pass_fds=[writable])
+                os.close(writable)
+                self.assertEqual((ran.returncode, ran.stdout), (0, "started\n"), ran.stderr)
+                ended, _, _ = select.select([readable], [], [], ENDED_TIMEOUT)
+                self.assertTrue(ended and os.read(readable, 1) == b"", name)
+                os.close(readable)
 
     def test_gives_back_the_commands_status(self):
         cases = [("exit 3", 3), ("kill -TERM $$", 128 + signal.SIGTERM), ("true", 0)]
@@ -115,46 +201,36 @@ class GuestTest(unittest.TestCase):
         self.assertIn("skipped: the session bus service org.example.Missing is missing",
                       missing.stderr)
 
-    def test_mounts_under_its_folders(self):
-        if not namespaces_allowed():
-            self.skipTest("the kernel allows no mount namespace (unshare -rm)")
-        failing = os.path.join(self.scratch, "failing")
-        os.mkdir(failing)
-        for tool in ("umount", "fusermount", "fusermount3"):
-            with open(os.path.join(failing, tool), "w", encoding="utf-8") as file:
-                file.write("#!/bin/sh\necho 'device is busy' >&2\nexit 1\n")
-            os.chmod(os.path.join(failing, tool), 0o755)
-        folder = os.path.join(self.scratch, "folder")
-        mount = (f"echo $RELATIONS_GUEST > {folder}; mkdir $XDG_RUNTIME_DIR/doc"
-                 " && mount -t tmpfs tmpfs $XDG_RUNTIME_DIR/doc")
-        cases = [
-            ("undone", {}, 0, "guest: unmounted"),
-            ("left", {"PATH": failing + ":" + os.environ["PATH"]}, 70,
-             "guest: cleanup failed: the command itself passed"),
-        ]
-        for name, environment, status, said in cases:
-            with self.subTest(name):
-                ran = guest("--", "sh", "-c", mount, environment=environment,
-                            prefix=["unshare", "-rm"])
-                with open(folder, encoding="utf-8") as file:
-                    made = file.read().strip()
-                self.addCleanup(shutil.rmtree, made, True)
-                self.assertEqual(ran.returncode, status, ran.stderr)
-                self.assertIn(said, ran.stderr)
-                self.assertEqual(os.path.exists(made), status != 0)
-
-    def test_a_noexec_temporary_folder_is_named(self):
-        if not namespaces_allowed():
+    def test_runs_programs_from_its_temporary_folder_where_the_outer_one_is_noexec(self):
+        if not allowed(["unshare", "-rm"]):
             self.skipTest("the kernel allows no mount namespace (unshare -rm)")
         noexec = os.path.join(self.scratch, "noexec")
         os.mkdir(noexec)
+        inner = " ".join(GUEST)
         ran = subprocess.run(
             ["unshare", "-rm", "sh", "-c",
-             f"mount -t tmpfs -o noexec tmpfs {noexec} && TMPDIR={noexec} {PYTHON} {GUEST} true"],
+             f"mount -t tmpfs -o noexec tmpfs {noexec} && TMPDIR={noexec} {inner} -- sh -c"
+             " 'printf \"#!/bin/sh\\necho ran\\n\" > $TMPDIR/program"
+             " && chmod +x $TMPDIR/program && $TMPDIR/program'"],
             capture_output=True, text=True)
-        self.assertEqual(ran.returncode, 1)
-        self.assertIn(f"guest: {noexec} is on a file system mounted noexec", ran.stderr)
-        self.assertIn("set TMPDIR", ran.stderr)
+        self.assertEqual((ran.returncode, ran.stdout), (0, "ran\n"), ran.stderr)
+
+    def test_says_in_one_line_why_it_cannot_be_made(self):
+        no_bwrap = os.path.join(self.scratch, "bin")
+        os.mkdir(no_bwrap)
+        cases = [
+            ("bubblewrap missing", {"PATH": no_bwrap}, [],
+             "install the Debian package bubblewrap"),
+            ("namespaces refused", {}, REFUSING, "allow unprivileged user namespaces"),
+        ]
+        for name, environment, prefix, remedy in cases:
+            with self.subTest(name):
+                if prefix and not allowed(prefix):
+                    self.skipTest("bubblewrap cannot make a user namespace to refuse others in")
+                ran = guest("--", "true", environment=environment, prefix=prefix)
+                self.assertEqual(ran.returncode, 1)
+                [line] = ran.stderr.splitlines()
+                self.assertIn(remedy, line)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
-import browser
+from harness import browser
 
 WINDOW = (192, 192, 255)
 TITLE = (255, 192, 128)

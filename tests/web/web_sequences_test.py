@@ -13,9 +13,9 @@ and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 
 import unittest
 
-import browser
-import click_sequences
-from browser import TAB_ORDER, ExercisePage, poll
+from harness import browser
+from harness import click_sequences
+from harness.browser import TAB_ORDER, ExercisePage, poll
 from page_test_case import PageTestCase
 
 

@@ -15,8 +15,8 @@ and RELATIONS_TEXTS_HEADER exercise/include/exercise/texts.h)"""
 import itertools
 import unittest
 
-import browser
-from browser import TAB_ORDER, ExercisePage, poll
+from harness import browser
+from harness.browser import TAB_ORDER, ExercisePage, poll
 from page_test_case import PageTestCase
 
 # Places in pixels from the window's top left corner, as the desktop has them.
