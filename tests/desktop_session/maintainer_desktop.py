@@ -65,6 +65,7 @@ DESKTOP = "RELATIONS_DESKTOP"
 LISTED = 10
 START_TIMEOUT = 20
 STOP_TIMEOUT = 10
+END_TIMEOUT = 10
 
 
 def desktop_services(allowed):
@@ -206,6 +207,11 @@ class MaintainerDesktop:
                 if desktop_of(pid) == self.folder]
 
     def __exit__(self, *exc):
+        # bubblewrap returns once the session's first process has ended; the
+        # kernel ends the others a moment later.
+        deadline = time.monotonic() + END_TIMEOUT
+        while self.outlived() and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.cleanup_failures = [f"still running after the desktop ended: {process}"
                                  for process in self.outlived()]
         shutil.rmtree(self.folder, onerror=lambda _, path, error: self.cleanup_failures.append(

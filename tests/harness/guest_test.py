@@ -202,13 +202,16 @@ class GuestTest(unittest.TestCase):
                       missing.stderr)
 
     def test_runs_programs_from_its_temporary_folder_where_the_outer_one_is_noexec(self):
-        if not allowed(["unshare", "-rm"]):
-            self.skipTest("the kernel allows no mount namespace (unshare -rm)")
+        # A mount namespace of the test's own, with a user namespace where
+        # it is no root's.
+        unshare = ["unshare", "-m" if os.geteuid() == 0 else "-rm"]
+        if not allowed(unshare):
+            self.skipTest(f"the kernel allows no mount namespace ({' '.join(unshare)})")
         noexec = os.path.join(self.scratch, "noexec")
         os.mkdir(noexec)
         inner = " ".join(GUEST)
         ran = subprocess.run(
-            ["unshare", "-rm", "sh", "-c",
+            [*unshare, "sh", "-c",
              f"mount -t tmpfs -o noexec tmpfs {noexec} && TMPDIR={noexec} {inner} -- sh -c"
              " 'printf \"#!/bin/sh\\necho ran\\n\" > $TMPDIR/program"
              " && chmod +x $TMPDIR/program && $TMPDIR/program'"],
