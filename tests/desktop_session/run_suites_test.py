@@ -5,8 +5,8 @@ it: a suite of its own here, with a test that passes, one that fails, one
 that reports itself skipped, and one that did not run because the test it
 needs failed, which has not passed either. It finds what the tests changed
 in a checkout, files that git ignores included; and where the kernel
-refuses the namespaces that the tests run in, it stops with one line that
-names the remedy."""
+refuses the namespaces that the tests run in, or the temporary folder is
+noexec, it stops with one line that names the remedy."""
 
 import os
 import subprocess
@@ -74,21 +74,37 @@ class RunSuitesTest(unittest.TestCase):
         self.assertEqual(changes, ["+ !! tests/", "+ ?? left.txt", "+ AM tracked.txt",
                                    "- A  tracked.txt"])
 
-    def test_refused_namespaces_stop_it_in_one_line(self):
+    def test_a_machine_that_cannot_run_the_tests_stops_it_in_one_line(self):
         # A user namespace that may make none below it, whose user is no
         # root: as a kernel that allows no unprivileged ones.
         refusing = ["bwrap", "--unshare-user", "--disable-userns", "--uid", "65534",
                     "--gid", "65534", "--dev-bind", "/", "/"]
-        if subprocess.run([*refusing, "true"], capture_output=True).returncode != 0:
-            self.skipTest("bubblewrap cannot make a user namespace here to refuse others in")
-        ran = subprocess.run([*refusing, sys.executable, RUN_SUITES, "Linux=/nowhere"],
-                             capture_output=True, text=True)
-        self.assertEqual(ran.returncode, 1)
-        self.assertEqual(ran.stdout, "")
-        [line] = ran.stderr.splitlines()
-        self.assertIn("The tests cannot run: the kernel refuses bubblewrap the namespaces", line)
-        self.assertIn("unprivileged user namespaces", line)
-
+        # A mount namespace of the test's own, with a user namespace where it
+        # is no root's, for a temporary folder mounted noexec.
+        unshare = ["unshare", "-m" if os.geteuid() == 0 else "-rm"]
+        with tempfile.TemporaryDirectory() as work:
+            noexec = os.path.join(work, "noexec")
+            os.mkdir(noexec)
+            cases = [
+                ("namespaces refused", refusing,
+                 ["The tests cannot run: the kernel refuses bubblewrap the namespaces",
+                  "unprivileged user namespaces"]),
+                ("a noexec temporary folder",
+                 [*unshare, "sh", "-c", f'mount -t tmpfs -o noexec tmpfs {noexec}'
+                  f' && TMPDIR={noexec} exec "$@"', "noexec"],
+                 [f"The tests cannot run: {noexec} is on a file system mounted noexec",
+                  "set TMPDIR"]),
+            ]
+            for name, prefix, said in cases:
+                with self.subTest(name):
+                    if subprocess.run([*prefix, "true"], capture_output=True).returncode != 0:
+                        self.skipTest(f"this machine cannot make what the case needs: {prefix}")
+                    ran = subprocess.run([*prefix, sys.executable, RUN_SUITES, "Linux=/nowhere"],
+                                         capture_output=True, text=True)
+                    self.assertEqual((ran.returncode, ran.stdout), (1, ""))
+                    [line] = ran.stderr.splitlines()
+                    for part in said:
+                        self.assertIn(part, line)
 
 if __name__ == "__main__":
     unittest.main()
