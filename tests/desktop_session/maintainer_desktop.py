@@ -84,8 +84,8 @@ def desktop_services(allowed):
 
 
 def processes():
-    """The living processes that /proc shows: in the desktop's namespace, its
-    own and those of the namespaces below it."""
+    """The living processes that /proc shows: in the desktop's namespace,
+    its own and those of the namespaces below it; outside, the machine's."""
     found = []
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
