@@ -13,8 +13,9 @@ and without the font. Printed beside the figures of the canvas edition (Qt
 for WebAssembly) that this edition replaced, measured the same way in
 Chromium before it was retired.
 
-Run on an X server of its own (bench/run-web starts it under tests/with_xvfb),
-with the exercise's data that RELATIONS_EXERCISE_DATA names.
+Run as a guest of the machine on an X server of its own, as bench/run-web
+runs it (scripts/python -m harness.guest --display), with the exercise's data
+that RELATIONS_EXERCISE_DATA names.
 
 usage: load_bench.py LOADS PAGE_FOLDER"""
 
@@ -25,12 +26,9 @@ import statistics
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "web"))
-
-import browser  # noqa: E402
-from harness import exercise_data  # noqa: E402
-from listened_page import ListenedPage  # noqa: E402
-from page_server import Link, PageServer  # noqa: E402
+from harness import browser, exercise_data
+from harness.listened_page import ListenedPage
+from harness.page_server import Link, PageServer
 
 LATENCY = 0.150
 BYTES_PER_SECOND = 1_600_000 // 8

@@ -5,9 +5,9 @@ on 127.0.0.1, and one browser of this run's engine, for the whole class."""
 import os
 import unittest
 
-import browser
+from harness import browser
 from harness import exercise_data
-from page_server import PageServer
+from harness.page_server import PageServer
 
 
 class PageTestCase(unittest.TestCase):

@@ -18,8 +18,8 @@ try:
 except ImportError:
     pyatspi = None
 
-import browser
-from browser import ExercisePage, poll
+from harness import browser
+from harness.browser import ExercisePage, poll
 from page_test_case import PageTestCase
 
 TREE_TIMEOUT = 30

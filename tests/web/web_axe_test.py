@@ -11,8 +11,8 @@ and RELATIONS_AXE the file axe.min.js)"""
 import os
 import unittest
 
-import browser
-from browser import ExercisePage
+from harness import browser
+from harness.browser import ExercisePage
 from page_test_case import PageTestCase
 
 

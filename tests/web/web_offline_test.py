@@ -22,10 +22,10 @@ import os
 import pathlib
 import unittest
 
-import browser
-from browser import ExercisePage, poll
+from harness import browser
+from harness.browser import ExercisePage, poll
 from harness import exercise_data
-from page_server import PageServer
+from harness.page_server import PageServer
 
 WORKER_TIMEOUT = 20
 FOLDER = os.environ["RELATIONS_WEB_FOLDER"]

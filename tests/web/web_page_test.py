@@ -14,10 +14,10 @@ and RELATIONS_EXERCISE_DATA the exercise's data)"""
 import os
 import unittest
 
-import browser
-from browser import ExercisePage, poll
-from listened_page import ListenedPage
-from page_server import PageServer
+from harness import browser
+from harness.browser import ExercisePage, poll
+from harness.listened_page import ListenedPage
+from harness.page_server import PageServer
 from page_test_case import PageTestCase
 
 FOLDER = os.environ["RELATIONS_WEB_FOLDER"]

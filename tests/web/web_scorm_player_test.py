@@ -30,11 +30,11 @@ import unittest
 import urllib.parse
 import zipfile
 
-import browser
-import click_sequences
-from browser import ExercisePage, poll
+from harness import browser
+from harness import click_sequences
+from harness.browser import ExercisePage, poll
 from harness import exercise_data
-from page_server import PageServer
+from harness.page_server import PageServer
 
 PLAYER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scorm_player")
 TIMESPAN = "HHHH:MM:SS.SS"

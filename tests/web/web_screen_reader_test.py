@@ -23,10 +23,10 @@ import subprocess
 import time
 import unittest
 
-import browser
-from browser import poll
+from harness import browser
+from harness.browser import poll
 from harness import exercise_data
-from page_server import PageServer
+from harness.page_server import PageServer
 
 SPEECH_TIMEOUT = 10
 # How long Orca is silent before the pupil presses the next key, seconds.

@@ -13,8 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-import browser
-from harness import exercise_data
+from harness import browser, exercise_data
 from harness.exercise_data import rgb
 
 DATA = exercise_data.load()

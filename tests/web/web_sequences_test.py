@@ -13,9 +13,8 @@ and RELATIONS_EXERCISE_DATA the exercise's data)"""
 
 import unittest
 
-import browser
-import click_sequences
-from browser import ExercisePage, poll
+from harness import browser, click_sequences
+from harness.browser import ExercisePage, poll
 from page_test_case import PageTestCase
 
 

@@ -15,9 +15,8 @@ and RELATIONS_EXERCISE_DATA the exercise's data)"""
 import itertools
 import unittest
 
-import browser
-from browser import ExercisePage, poll
-from harness import exercise_data
+from harness import browser, exercise_data
+from harness.browser import ExercisePage, poll
 from harness.exercise_data import rgb
 from page_test_case import PageTestCase
 

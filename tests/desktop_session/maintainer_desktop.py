@@ -1,20 +1,28 @@
 # SPDX-License-Identifier: MIT
 """A maintainer's desktop session, stood up for a test of the tests: what a
 terminal on a Debian desktop hands the test command, each part of it
-watched. The display is an Xvfb with a client that records every window
+watched. It runs in PID and mount namespaces of its own (bubblewrap), so
+that whatever its commands leave, processes and mounts, ends with it and is
+seen before. The display is an Xvfb with a client that records every window
 mapped on it; the session bus is the machine's own standard one, on which
 xdg-desktop-portal-gtk, the document portal, dconf and AT-SPI are installed
-and can be started; the run-time folder holds the sockets that a desktop's
-Wayland, sound, speech and accessibility servers listen on, each of which
-records who connects; Orca runs (a stand-in by that name); HOME has a
-desktop user's settings. After the commands run in it, findings() says what
-they touched: a window mapped, a client of its bus or its servers, a process
-left running, its Orca gone, a mount under its run-time folder, anything new
-or changed in HOME outside ~/.cache/."""
+and can be started; the run-time folder, in a fresh /run/user as a desktop
+has it, holds the sockets that a desktop's Wayland, sound, speech and
+accessibility servers listen on, each of which records who connects; Orca
+runs (a stand-in by that name); HOME has a desktop user's settings. Once
+the commands have run in it, it tells what they touched: a window mapped, a
+client of its bus or its servers, a desktop service started, a process
+left running, its Orca gone, a mount under its folders, anything new or
+changed in HOME outside ~/.cache/.
+
+usage (in its namespaces, as MaintainerDesktop runs it):
+  maintainer_desktop.py FOLDER RUN-TIME-FOLDER"""
 
 import glob
 import importlib.util
+import json
 import os
+import re
 import selectors
 import shutil
 import socket
@@ -26,10 +34,7 @@ import threading
 import time
 import warnings
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "guest"))
-import guest  # noqa: E402
-import leftovers  # noqa: E402
-import servers  # noqa: E402
+from harness import guest, servers
 
 # The servers of a desktop session, by the variable that names each and the
 # socket in the run-time folder that it listens on, with how the variable
@@ -55,8 +60,12 @@ HOME_FILES = {
     ".Xauthority": "",
 }
 ALLOWED_IN_HOME = ".cache"
+# Set in the session's environment: the desktop's folder.
+DESKTOP = "RELATIONS_DESKTOP"
 LISTED = 10
 START_TIMEOUT = 20
+STOP_TIMEOUT = 10
+END_TIMEOUT = 10
 
 
 def desktop_services(allowed):
@@ -74,6 +83,31 @@ def desktop_services(allowed):
     return programs - {"/bin/false", "/usr/bin/false"}
 
 
+def processes():
+    """The living processes that /proc shows: in the desktop's namespace,
+    its own and those of the namespaces below it; outside, the machine's."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
+                # The state follows the command's name, which may hold parentheses.
+                state = file.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            continue
+        if state not in "ZX":
+            found.append(int(entry))
+    return found
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as file:
+            words = file.read().split(b"\0")
+    except OSError:
+        return "?"
+    return b" ".join(word for word in words if word).decode(errors="replace") or "?"
+
+
 def desktop_of(pid):
     """The folder of the stood-up desktop whose session PID runs in, if any."""
     try:
@@ -82,9 +116,22 @@ def desktop_of(pid):
     except OSError:
         return None
     for variable in variables:
-        if variable.startswith(b"RELATIONS_DESKTOP="):
+        if variable.startswith(DESKTOP.encode() + b"="):
             return variable.split(b"=", 1)[1].decode(errors="replace")
     return None
+
+
+def mounts_under(folders):
+    """The mounts at or under any of FOLDERS, as "path (file system type)"."""
+    folders = [os.path.realpath(folder) for folder in folders]
+    found = []
+    with open("/proc/self/mountinfo", encoding="utf-8") as file:
+        for line in file:
+            fields = line.split()
+            path = re.sub(r"\\([0-7]{3})", lambda octal: chr(int(octal.group(1), 8)), fields[4])
+            if any(path == folder or path.startswith(folder + "/") for folder in folders):
+                found.append(f"{path} ({fields[fields.index('-') + 1]})")
+    return found
 
 
 def peer(connection):
@@ -92,7 +139,7 @@ def peer(connection):
     credentials = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
                                         struct.calcsize("3i"))
     pid = struct.unpack("3i", credentials)[0]
-    return f"{pid} ({leftovers.command_line(pid)})"
+    return f"{pid} ({command_line(pid)})"
 
 
 def snapshot(home):
@@ -116,24 +163,76 @@ def listed(items):
 
 
 class MaintainerDesktop:
+    """A with block's desktop: run() stands it up, runs commands in it and
+    tells what they touched; the block's end removes its folder, and notes
+    as cleanup_failures what did not go."""
+
     def __enter__(self):
-        leftovers.become_subreaper()
         self.folder = tempfile.mkdtemp(prefix="relations-desktop-")
+        self.home = os.path.join(self.folder, "home")
+        # The stand-in Orca's process id, as the session's namespace numbers it.
+        self.orca_pid_file = os.path.join(self.folder, "orca.pid")
+        self._run_user, runtime = guest.fresh_run_user()
+        self.runtime = runtime or os.path.join(self.folder, "runtime")
+        self.touched = []
+        self.cleanup_failures = []
+        return self
+
+    def run(self, commands, **options):
+        """Runs each of COMMANDS in the session, as from its terminal, with
+        subprocess's OPTIONS for the session; returns their statuses, and
+        keeps in touched what they touched."""
+        with open(os.path.join(self.folder, "commands.json"), "w", encoding="utf-8") as file:
+            json.dump(commands, file)
+        report_file = os.path.join(self.folder, "report.json")
+        ran = subprocess.run([guest.bwrap(), *guest.NAMESPACES, *self._run_user, "--",
+                              sys.executable, os.path.abspath(__file__), self.folder,
+                              self.runtime], stdin=subprocess.DEVNULL, **options)
+        try:
+            with open(report_file, encoding="utf-8") as file:
+                report = json.load(file)
+        except (OSError, ValueError) as error:
+            raise RuntimeError(f"the desktop ended, status {ran.returncode}, and told nothing:"
+                               f" {error}") from error
+        if "missing" in report:
+            raise servers.Missing(report["missing"])
+        if "error" in report:
+            raise RuntimeError(report["error"])
+        self.touched = report["touched"]
+        return report["statuses"]
+
+    def outlived(self):
+        """The processes of the session still running, anywhere on the machine."""
+        return [f"{pid} ({command_line(pid)})" for pid in processes()
+                if desktop_of(pid) == self.folder]
+
+    def __exit__(self, *exc):
+        # bubblewrap returns once the session's first process has ended; the
+        # kernel ends the others a moment later.
+        deadline = time.monotonic() + END_TIMEOUT
+        while self.outlived() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.cleanup_failures = [f"still running after the desktop ended: {process}"
+                                 for process in self.outlived()]
+        shutil.rmtree(self.folder, onerror=lambda _, path, error: self.cleanup_failures.append(
+            f"cannot remove {path}: {error[1]}"))
+
+
+class Session:
+    """The desktop itself, in its namespaces: stood up in FOLDER, with its
+    run-time folder RUNTIME."""
+
+    def __init__(self, folder, runtime):
+        self.folder = folder
+        self.runtime = runtime
+        self.home = os.path.join(folder, "home")
         self.touched = []
         self._started = []
         self._closing = threading.Event()
         self._lock = threading.Lock()
-        try:
-            self._stand_up()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
 
-    def _stand_up(self):
-        self.home = os.path.join(self.folder, "home")
-        self.runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(self.runtime, mode=0o700)
+    def stand_up(self):
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         for name, text in HOME_FILES.items():
             path = os.path.join(self.home, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -141,16 +240,19 @@ class MaintainerDesktop:
                 file.write(text)
         outer = {name: value for name, value in os.environ.items()
                  if not guest.points_at_outer_session(name)
-                 and not name.startswith(("RELATIONS_GUEST", "XDG_")) and name != "HOME"}
+                 and not name.startswith((guest.GUEST, "XDG_")) and name != "HOME"}
         self.environment = dict(outer, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                                 XAUTHORITY=os.path.join(self.home, ".Xauthority"),
-                                RELATIONS_DESKTOP=self.folder, **SESSION)
+                                **{DESKTOP: self.folder}, **SESSION)
         server, self.environment["DISPLAY"] = servers.start_xvfb(self.folder, self.environment)
         self._started.append(server)
         self._record_windows()
         self._start_bus()
         self._listen_as_servers()
-        self.orca = self._start_orca()
+        orca = self._start_orca()
+        with open(os.path.join(self.folder, "orca.pid"), "w", encoding="utf-8") as file:
+            file.write(str(orca.pid))
+        self._orca = orca
         self._watch_for_services()
         self._home_before = snapshot(self.home)
 
@@ -245,7 +347,7 @@ class MaintainerDesktop:
                         "org.freedesktop.DBus", "GetConnectionUnixProcessID",
                         GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE, -1,
                         None).unpack()[0]
-                    who = f"{pid} ({leftovers.command_line(pid)})"
+                    who = f"{pid} ({command_line(pid)})"
                 except GLib.Error:
                     who = "a client gone at once"
                 self._note(f"a client connected to the desktop's session bus: {who}")
@@ -279,10 +381,10 @@ class MaintainerDesktop:
         threading.Thread(target=serve, daemon=True).start()
 
     def _watch_for_services(self):
-        """Notes every desktop service that starts below this process, on any
+        """Notes every desktop service that starts in the session, on any
         bus, while it runs: a test's own private bus would hide it from the
         desktop's, and the service may be gone by the end. Those of another
-        desktop stood up below this one (by its test) are that one's."""
+        desktop stood up in this one (by its test) are that one's."""
         self._services = desktop_services(servers.SERVICE_PACKAGES)
         self._services_seen = set()
 
@@ -293,8 +395,8 @@ class MaintainerDesktop:
         threading.Thread(target=watch, daemon=True).start()
 
     def _note_services(self):
-        for pid in leftovers.descendants():
-            program = leftovers.command_line(pid).split(" ")[0]
+        for pid in processes():
+            program = command_line(pid).split(" ")[0]
             with self._lock:
                 if program not in self._services or (pid, program) in self._services_seen:
                     continue
@@ -315,7 +417,7 @@ class MaintainerDesktop:
         return subprocess.run(command, env=self.environment, **options).returncode
 
     def findings(self):
-        """What the commands touched; ends what they left running."""
+        """What the commands touched."""
         # The bus and the servers have a moment to tell of the last clients.
         time.sleep(0.2)
         self._note_services()
@@ -324,18 +426,14 @@ class MaintainerDesktop:
                 if window != self._probe:
                     self.touched.append(f"a window was mapped on the desktop's display:"
                                         f" {window:#x} {name}")
-        # Mounts first: a FUSE file system goes with the process that serves it.
-        mounts = leftovers.mounts_under(self.folder)
+        mounts = mounts_under([self.folder, self.runtime])
         if mounts:
-            self._note("mounted under the desktop's folders: "
-                       + listed([f"{path} ({kind})" for path, kind in mounts]))
-        ours = {process.pid for process in self._started}
-        left = [pid for pid in leftovers.descendants() if pid not in ours]
+            self._note("mounted under the desktop's folders: " + listed(mounts))
+        ours = {os.getpid(), 1} | {process.pid for process in self._started}
+        left = [f"{pid} ({command_line(pid)})" for pid in processes() if pid not in ours]
         if left:
-            self._note("still running after the commands: "
-                       + listed([f"{pid} ({leftovers.command_line(pid)})" for pid in left]))
-            leftovers.end_processes(left)
-        if self.orca.poll() is not None:
+            self._note("still running after the commands: " + listed(left))
+        if self._orca.poll() is not None:
             self._note("the maintainer's Orca was stopped")
         before, after = self._home_before, snapshot(self.home)
         changed = sorted(name for name in before.keys() | after.keys()
@@ -346,14 +444,42 @@ class MaintainerDesktop:
         with self._lock:
             return list(self.touched)
 
-    def __exit__(self, *exc):
+    def stop(self):
+        """Stops the desktop's own servers, the X server last, so that none
+        leaves its files in /tmp; what the commands left ends with the
+        namespace."""
         self._closing.set()
-        failures = leftovers.end_all_processes()
-        failures += leftovers.end_mounts(self.folder, lambda message: None)
-        for process in self._started:
-            process.poll()
+        for process in reversed(self._started):
+            process.terminate()
+        for process in reversed(self._started):
+            try:
+                process.wait(STOP_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
             if process.stdout:
                 process.stdout.close()
-        shutil.rmtree(self.folder, onerror=lambda _, path, error: failures.append(
-            f"cannot remove {path}: {error[1]}"))
-        self.cleanup_failures = failures
+
+
+def main(folder, runtime):
+    """Stands up the desktop, runs the commands of FOLDER/commands.json in it,
+    and writes their statuses and what they touched to FOLDER/report.json."""
+    with open(os.path.join(folder, "commands.json"), encoding="utf-8") as file:
+        commands = json.load(file)
+    session = Session(folder, runtime)
+    try:
+        session.stand_up()
+        statuses = [session.run(command) for command in commands]
+        report = {"statuses": statuses, "touched": session.findings()}
+    except servers.Missing as missing:
+        report = {"missing": str(missing)}
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        report = {"error": str(error)}
+    finally:
+        session.stop()
+    with open(os.path.join(folder, "report.json"), "w", encoding="utf-8") as file:
+        json.dump(report, file)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-import launch
+from harness import launch
 
 LOAD_TIMEOUT = 30
 KEY_TIMEOUT = 5
@@ -395,7 +395,7 @@ class Firefox(Browser):
     window_class = "firefox-esr"
 
     def __enter__(self):
-        import bidi
+        from harness import bidi
 
         prefs = {}
         environment = dict(self.environment)
@@ -429,7 +429,7 @@ class Firefox(Browser):
                            wait="complete")
 
     def script(self, source, *arguments):
-        import bidi
+        from harness import bidi
 
         done = self._bidi.command(
             "script.callFunction", functionDeclaration="function() {\n" + source + "\n}",

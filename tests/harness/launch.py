@@ -154,6 +154,10 @@ def chromium_arguments(home, extra):
         "--password-store=basic",
         "--disable-features=XdgFileTransferPortal,DbusSecretPortal,UsePortalAccentColor,"
         "WebNotificationPortalFallback,LinuxXdgPrintPortal,GlobalShortcutsPortal",
+        # A guest has no network but its own 127.0.0.1, which Chromium would
+        # take for a slow link, loading web fonts, the page's among them, in
+        # a fallback font and saying so on the console.
+        "--force-effective-connection-type=4G",
         "--user-data-dir=" + os.path.join(home, "profile"),
         "--window-position=0,0",
         "--window-size=800,600",

@@ -6,6 +6,7 @@ only the services named."""
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 # The Debian package that brings each service a guest may offer.
@@ -47,11 +48,13 @@ def start_xvfb(folder, environment):
         raise Missing("a real X server needs the Debian package xvfb")
     readable, writable = os.pipe()
     # No key repeats (-r): a key that a test presses and releases is pressed
-    # once, however long a busy machine keeps the release from the server.
+    # once, however long a busy machine keeps the release from the server. No
+    # reset when the last client leaves (-noreset), which would add some 25 ms
+    # to the start of every program, as the start-up benchmark measures it.
     with open(os.path.join(folder, "xvfb.log"), "wb") as log:
         server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writable), "-nolisten", "tcp", "-r", "-screen", "0",
-             "1024x768x24"],
+            ["Xvfb", "-displayfd", str(writable), "-nolisten", "tcp", "-noreset", "-r",
+             "-screen", "0", "1024x768x24"],
             stdout=log, stderr=log, pass_fds=[writable], env=environment, cwd=folder)
     os.close(writable)
     return server, ":" + wait_for_line(server, readable, "Xvfb", log.name)
@@ -74,8 +77,9 @@ def start_bus(folder, environment, services):
     which it starts; returns it and its address."""
     if not shutil.which("dbus-daemon"):
         raise Missing("a session bus needs the Debian package dbus-daemon")
-    bus_folder = os.path.join(folder, "bus")
-    os.makedirs(os.path.join(bus_folder, "services"))
+    # A folder of its own: a guest inside another may add a bus to that one's.
+    bus_folder = tempfile.mkdtemp(prefix="bus-", dir=folder)
+    os.mkdir(os.path.join(bus_folder, "services"))
     for name in services:
         shutil.copy(service_file(name, environment), os.path.join(bus_folder, "services"))
     configuration = shutil.copy(BUS_CONFIGURATION, bus_folder)
