@@ -44,9 +44,12 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__fil
 NAMESPACES = ["--unshare-pid", "--die-with-parent", "--dev-bind", "/", "/", "--proc", "/proc"]
 # A guest's own besides: its network, which keeps it from the outer
 # session's abstract sockets (X's among them) and from the network, its
-# System V IPC, and fresh folders.
+# System V IPC, and fresh folders. Among them the folder where an X server
+# run by root compiles its keymap into a file named by its display: every
+# guest's Xvfb has the same display, and two at once would read each other's.
 GUEST_NAMESPACES = [*NAMESPACES, "--unshare-net", "--unshare-ipc", "--tmpfs", "/tmp",
-                    "--tmpfs", "/dev/shm"]
+                    "--tmpfs", "/dev/shm",
+                    *(["--tmpfs", "/var/lib/xkb"] if os.path.isdir("/var/lib/xkb") else [])]
 
 # What points at the session a command was started from: its display, its
 # buses, its speech, sound, keyring and input method servers, its Wine. The
