@@ -13,8 +13,9 @@
 //               session's), answers (below, those the page has not replaced)}
 //   scormLaunch the number of the launch, one more at each start of the player
 //   scormClicks with watch=1, each click in the page's frame: {launch, at
-//               (the click's time), shown (the next animation frame's), painted
-//               (a task after that frame), text (the text box in that frame)}
+//               (the click's time), shown (the time of the next animation
+//               frame, which the browser paints before any task after it),
+//               text (the text box in that frame)}
 // What the address's query asks for:
 //   api=scorm-again (the default): scorm-again's Scorm12API, which holds the
 //     attempt's data model, as window.scormAgain; held= its data as the
@@ -129,19 +130,20 @@ function spy() {
   });
 }
 
-// Each click in the page, and when the page showed what it made of it.
+// Each click in the page, and when the page showed what it made of it. A
+// click on a strip's caption clicks its input too, at the same time.
 function watch(page) {
+  let last = null;
   page.addEventListener("click", (event) => {
+    if (event.timeStamp === last) {
+      return;
+    }
+    last = event.timeStamp;
     const click = { launch, at: page.performance.timeOrigin + event.timeStamp };
     page.requestAnimationFrame(() => {
       click.shown = Date.now();
       click.text = page.document.getElementById("Text1(0)").value;
-      const after = new page.MessageChannel();
-      after.port1.onmessage = () => {
-        click.painted = Date.now();
-        keep("scormClicks", kept("scormClicks", "[]").concat([click]));
-      };
-      after.port2.postMessage(0);
+      keep("scormClicks", kept("scormClicks", "[]").concat([click]));
     });
   }, true);
 }
