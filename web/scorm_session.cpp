@@ -146,11 +146,12 @@ bool ScormSession::step()
     if (finished_) {
         return false;
     }
+    const exercise::KindsAnsweredRight kinds = known();
     for (std::size_t index = 0; index < tried_.size(); ++index) {
         const auto duty = static_cast<Duty>(index);
-        if (tried_[index] != round_ && due(duty)) {
+        if (tried_[index] != round_ && due(duty, kinds)) {
             tried_[index] = round_;
-            perform(duty);
+            perform(duty, kinds);
             return true;
         }
     }
@@ -205,7 +206,7 @@ std::string_view ScormSession::exitWanted() const
     return *status_ == kCompleted ? "" : "suspend";
 }
 
-bool ScormSession::due(Duty duty) const
+bool ScormSession::due(Duty duty, const exercise::KindsAnsweredRight& kinds) const
 {
     switch (duty) {
     case Duty::Open:
@@ -217,19 +218,18 @@ bool ScormSession::due(Duty duty) const
     case Duty::ReadKinds:
         return open_ && !stored_;
     case Duty::StartStatus:
-        return held() && *status_ < kIncomplete && !known().all();
+        return held() && *status_ < kIncomplete && !kinds.all();
     case Duty::Score:
         // A completed attempt that holds no score gets none before progress.
-        return held() && known().percent() > *score_
-            && (known().count() > 0 || *status_ != kCompleted);
+        return held() && kinds.percent() > *score_ && (kinds.count() > 0 || *status_ != kCompleted);
     case Duty::ScoreMin:
         return open_ && minToSend_;
     case Duty::ScoreMax:
         return open_ && maxToSend_;
     case Duty::CompleteStatus:
-        return held() && *status_ < kCompleted && known().all();
+        return held() && *status_ < kCompleted && kinds.all();
     case Duty::Kinds:
-        return held() && known().count() > stored_->count();
+        return held() && kinds.count() > stored_->count();
     case Duty::Exit:
         return held() && exitWanted() != exit_;
     case Duty::Commit:
@@ -240,7 +240,7 @@ bool ScormSession::due(Duty duty) const
     return false;
 }
 
-void ScormSession::perform(Duty duty)
+void ScormSession::perform(Duty duty, const exercise::KindsAnsweredRight& kinds)
 {
     switch (duty) {
     case Duty::Open:
@@ -267,7 +267,7 @@ void ScormSession::perform(Duty duty)
         }
         break;
     case Duty::Score:
-        if (const int percent = known().percent(); set(kScore, digits(percent, 1))) {
+        if (const int percent = kinds.percent(); set(kScore, digits(percent, 1))) {
             score_ = percent;
             minToSend_ = maxToSend_ = true;
         }
@@ -284,7 +284,7 @@ void ScormSession::perform(Duty duty)
         }
         break;
     case Duty::Kinds:
-        if (const auto kinds = known(); set(kSuspendData, suspendDataOf(kinds))) {
+        if (set(kSuspendData, suspendDataOf(kinds))) {
             stored_ = kinds;
         }
         break;

@@ -91,11 +91,12 @@ private:
         Count
     };
 
-    [[nodiscard]] bool due(Duty duty) const;
+    // What is due and done, by the kinds known now.
+    [[nodiscard]] bool due(Duty duty, const exercise::KindsAnsweredRight& kinds) const;
     [[nodiscard]] bool held() const;
     [[nodiscard]] exercise::KindsAnsweredRight known() const;
     [[nodiscard]] std::string_view exitWanted() const;
-    void perform(Duty duty);
+    void perform(Duty duty, const exercise::KindsAnsweredRight& kinds);
     bool call(std::string_view function, std::initializer_list<std::string_view> arguments);
     std::optional<std::string> read(std::string_view element, bool& answeredFalse);
     bool set(std::string_view element, std::string_view value);
