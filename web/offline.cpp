@@ -95,9 +95,11 @@ void keepForOffline()
         }
         // Whether the host requires Trusted Types, and lets the page make a
         // policy, its Content-Security-Policy tells, which the page reads
-        // from its own response once more: the browser has kept it, or the
-        // worker has, so it costs no download.
-        page.call<val>("fetch", page["location"]["href"])
+        // from its own response once more, as the browser keeps it (or the
+        // worker does): no download, where the host lets the page be kept.
+        val kept = val::object();
+        kept.set("cache", val("force-cache"));
+        page.call<val>("fetch", page["location"]["href"], kept)
             .call<val>("then", callback([page, workers](const val& response) {
                 registerUnder(page, workers, response["headers"]);
             }))

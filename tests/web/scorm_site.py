@@ -17,9 +17,11 @@ import os
 import re
 import shutil
 import tempfile
+import unittest
 import urllib.parse
 import zipfile
 
+import browser
 from browser import ExercisePage, poll
 from exercise_texts import read_texts
 from page_server import PageServer
@@ -136,3 +138,23 @@ class PlayerSite:
         """Nothing kept any more, as for a new pupil."""
         browser.open(self.url("player/server.html"))
         browser.script("localStorage.clear()")
+
+
+class PlayerTestCase(unittest.TestCase):
+    """The site and one browser of this run's engine, for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = PlayerSite().__enter__()
+        try:
+            cls.browser = browser.start()
+        except BaseException:
+            cls.site.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.browser.close()
+        finally:
+            cls.site.__exit__(None, None, None)

@@ -16,7 +16,7 @@ import unittest
 import browser
 import click_sequences
 from browser import poll
-from scorm_site import COMPLETED, KIND_COUNT, PlayerSite, incomplete, right, seconds
+from scorm_site import COMPLETED, KIND_COUNT, PlayerTestCase, incomplete, right, seconds
 
 # Long enough in the back/forward cache that counting it in the session's
 # time would show.
@@ -28,23 +28,7 @@ MARK = "window.relationsTestMark = true"
 MARKED = "return window.relationsTestMark === true"
 
 
-class WebScormNavigationTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = PlayerSite().__enter__()
-        try:
-            cls.browser = browser.start()
-        except BaseException:
-            cls.site.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            cls.browser.close()
-        finally:
-            cls.site.__exit__(None, None, None)
-
+class WebScormNavigationTest(PlayerTestCase):
     def setUp(self):
         self.site.forget(self.browser)
         self.browser.console()

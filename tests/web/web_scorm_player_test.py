@@ -32,8 +32,8 @@ import browser
 import click_sequences
 from browser import ExercisePage, poll
 from exercise_texts import read_texts
-from scorm_site import (ALL, COMPLETED, KIND_COUNT, PlayerSite, Record, incomplete, kinds_text,
-                        right, score_of, seconds)
+from scorm_site import (ALL, COMPLETED, KIND_COUNT, PlayerTestCase, Record, incomplete,
+                        kinds_text, right, score_of, seconds)
 
 TIMESPAN = "HHHH:MM:SS.SS"
 # Time for the calls of a page that is being left, and for any that would
@@ -176,21 +176,15 @@ def as_in_browser(text):
     return text.replace("\r\n", "\n")
 
 
-class WebScormPlayerTest(unittest.TestCase):
+class WebScormPlayerTest(PlayerTestCase):
     @classmethod
     def setUpClass(cls):
         cls.texts = read_texts(os.environ["RELATIONS_TEXTS_HEADER"])
         cls.sequences = click_sequences.read_sequences(cls.texts)
-        cls.site = PlayerSite().__enter__()
-        cls.browser = browser.start()
+        super().setUpClass()
         # The player's pop-up is a window of the browser's own.
         cls.driver = cls.browser.driver
         cls.player_window = cls.driver.current_window_handle
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.site.__exit__(None, None, None)
 
     def open_page(self, place="frame", **query):
         """Opens the player, and gives the package's page in it once its
