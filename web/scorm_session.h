@@ -115,6 +115,7 @@ private:
     std::optional<int> status_;
     std::optional<int> score_;
     std::optional<exercise::KindsAnsweredRight> stored_;
+    // Which reads have answered "false" once (see read()).
     bool statusAnsweredFalse_ = false;
     bool scoreAnsweredFalse_ = false;
     bool kindsAnsweredFalse_ = false;
@@ -125,6 +126,7 @@ private:
     bool maxToSend_ = false;
     bool uncommitted_ = false;
 
+    // The kinds answered right in this sitting.
     exercise::KindsAnsweredRight present_;
 
     // The time the page has been shown, up to when it was last hidden.

@@ -13,7 +13,7 @@ or answers "false" once, in a frame of a frame and in a pop-up; in each,
 one session (LMSFinish once, last), the session's time, nothing on the
 console. APIs that answer "false" or throw, from their first call or a
 later one, while the page plays the shared click sequences: each click
-judged, nothing logged, each call tried at most once a change. A player
+judged, nothing logged, no more calls than a round of them a change. A player
 whose every call takes 1.5 s: the verdict painted in the frame after the
 click, and a click made while the player starts answered before its next
 call. With no API above it the page reads nothing of one in a frame beside
