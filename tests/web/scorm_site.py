@@ -77,7 +77,7 @@ class Server(collections.namedtuple("Server", "calls record launch clicks")):
     def calls_of(self, launch=None):
         """The calls of the launch, by default the last one."""
         launch = launch or self.launch
-        return [call for call in self.calls if call.get("launch") == launch]
+        return [call for call in self.calls or [] if call.get("launch") == launch]
 
     def held(self):
         """The record as the page reads it: an answer that the page has not

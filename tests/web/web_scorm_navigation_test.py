@@ -21,7 +21,7 @@ from scorm_site import COMPLETED, KIND_COUNT, PlayerTestCase, incomplete, right,
 # Long enough in the back/forward cache that counting it in the session's
 # time would show.
 AWAY = 3
-# Time for the calls that a click calls for.
+# Time for any call that would come after the last.
 SETTLE = 0.5
 # A page restored from the back/forward cache keeps what it had.
 MARK = "window.relationsTestMark = true"
@@ -49,7 +49,6 @@ class WebScormNavigationTest(PlayerTestCase):
     def play(self, page, clicks):
         for click in clicks:
             page.click(click_sequences.control_of(click))
-        time.sleep(SETTLE)
 
     def leave_for_good(self):
         """The player moves on from the page, as to its next lesson; gives
@@ -90,7 +89,8 @@ class WebScormNavigationTest(PlayerTestCase):
         time.sleep(AWAY)
         page = self.back_to_the_page()
         self.play(page, right(1))
-        self.assertEqual(self.site.kept(self.browser).held(), incomplete({0, 1}))
+        self.assertEqual(poll(lambda: self.site.kept(self.browser).held(),
+                              lambda held: held == incomplete({0, 1}), 5), incomplete({0, 1}))
         # Forward to the other page again, and back once more.
         self.hidden()
         self.browser.forward()

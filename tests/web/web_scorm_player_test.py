@@ -114,6 +114,11 @@ STORIES = [
     for how in ("false", "throws")
 ]
 
+# Whether the session's start is committed, read in the page itself, of the
+# player's origin.
+STARTED = ("return JSON.parse(localStorage.getItem('scormCalls') || '[]')"
+           ".some((call) => call.name === 'LMSCommit')")
+
 # APIs that fail: the player's query, the sequences of the shared table that
 # the pupil plays (all of them where the API fails while the pupil clicks),
 # and the calls the page makes of it in the shorthand of expanded(), where
@@ -210,13 +215,12 @@ class WebScormPlayerTest(PlayerTestCase):
             page.click(click_sequences.control_of(click))
             expected = as_in_browser(texts[len(shown)]) if texts else None
             shown.append(poll(page.text, lambda text: text == expected or expected is None, 5))
-        time.sleep(SETTLE)
         return shown
 
     def leave(self, place="frame"):
         """Leaves the page, as a pupil who goes on in the course does, and
-        gives what the player's server keeps, once SETTLE has passed with no
-        new call, or after ten times SETTLE of a page that keeps calling."""
+        gives what the player's server keeps once LMSFinish has come, or
+        five seconds have passed without it, and SETTLE after that."""
         driver = self.driver
         if place == "pop-up":
             driver.close()
@@ -224,14 +228,10 @@ class WebScormPlayerTest(PlayerTestCase):
         else:
             self.browser.leave_frame()
             driver.execute_script("document.getElementById('sco').src = 'about:blank'")
-        kept = None
-        for _ in range(10):
-            time.sleep(SETTLE)
-            now = self.site.kept(self.browser)
-            if kept and now.calls == kept.calls:
-                break
-            kept = now
-        return now
+        poll(lambda: self.site.kept(self.browser).calls_of(),
+             lambda calls: any(call["name"] == "LMSFinish" for call in calls), 5)
+        time.sleep(SETTLE)
+        return self.site.kept(self.browser)
 
     def assertOneSession(self, calls, started):
         """LMSFinish once and last, after the session's time, no longer than
@@ -252,8 +252,11 @@ class WebScormPlayerTest(PlayerTestCase):
                     started = time.monotonic()
                     first = {"held": json.dumps(story.held)} if number == 0 else {}
                     page = self.open_page(story.place, **first, **story.query)
-                    clicks = launch.clicks.split() if isinstance(launch.clicks, str) else launch.clicks
-                    self.play(page, clicks)
+                    if number == 0 and story.calls:
+                        # The start's calls before the first click, as
+                        # the calls of the start are spelled out apart.
+                        poll(lambda: page.script(STARTED), bool, 5)
+                    self.play(page, launch.clicks)
                     server = self.leave(story.place)
                     calls = server.calls_of()
                     self.assertEqual(server.held(), launch.record, f"after launch {number + 1}")
