@@ -17,6 +17,18 @@ bool KindsAnsweredRight::record(bool verdict, const SelectionState& selection)
     return first;
 }
 
+void KindsAnsweredRight::include(std::size_t kind)
+{
+    if (kind < kKindCount) {
+        answered_[kind] = true;
+    }
+}
+
+bool KindsAnsweredRight::includes(std::size_t kind) const
+{
+    return kind < kKindCount && answered_[kind];
+}
+
 std::size_t KindsAnsweredRight::count() const
 {
     return static_cast<std::size_t>(std::count(answered_.begin(), answered_.end(), true));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "page_events.h"
+#include "trusted_types.h"
 #include "web_app.h"
 
 namespace web {
@@ -31,6 +32,42 @@ void linkManifest(const val& document)
     document["head"].call<void>("append", link);
 }
 
+constexpr const char* kWorkerFile = "sw.js";
+
+void registerWorker(const val& workers, const val& address)
+{
+    workers.call<val>("register", address).call<void>("catch", ignoreFailure());
+}
+
+std::string headerOf(const val& headers, const char* name)
+{
+    const val value = headers.call<val>("get", val(name));
+    return value.isNull() ? std::string() : value.as<std::string>();
+}
+
+void registerUnder(const val& page, const val& workers, const val& headers)
+{
+    const std::string policies = headerOf(headers, "Content-Security-Policy") + ','
+        + headerOf(headers, "Content-Security-Policy-Report-Only");
+    switch (workerRegistrationUnder(policies)) {
+    case WorkerRegistration::Plain:
+        registerWorker(workers, val(kWorkerFile));
+        break;
+    case WorkerRegistration::ThroughPolicy: {
+        // The policy passes the one address it is given on as it is; it is
+        // the page's alone, kept nowhere that another script could reach it.
+        val rules = val::object();
+        rules.set("createScriptURL", val::global("String"));
+        const val policy = page["trustedTypes"].call<val>(
+            "createPolicy", val(std::string(kTrustedTypesPolicy)), rules);
+        registerWorker(workers, policy.call<val>("createScriptURL", val(kWorkerFile)));
+        break;
+    }
+    case WorkerRegistration::None:
+        break;
+    }
+}
+
 }  // namespace
 
 void keepForOffline()
@@ -51,8 +88,22 @@ void keepForOffline()
     }
     // Once the page has everything it needs, so that the worker's downloads
     // do not hold the page's own up on a slow connection.
-    listen(page, "load", [workers](const val&) {
-        workers.call<val>("register", val("sw.js")).call<void>("catch", ignoreFailure());
+    listen(page, "load", [page, workers](const val&) {
+        if (page["trustedTypes"].isUndefined()) {
+            registerWorker(workers, val(kWorkerFile));
+            return;
+        }
+        // Whether the host requires Trusted Types, and lets the page make a
+        // policy, its Content-Security-Policy tells, which the page reads
+        // from its own response once more, as the browser keeps it (or the
+        // worker does): no download, where the host lets the page be kept.
+        val kept = val::object();
+        kept.set("cache", val("force-cache"));
+        page.call<val>("fetch", page["location"]["href"], kept)
+            .call<val>("then", callback([page, workers](const val& response) {
+                registerUnder(page, workers, response["headers"]);
+            }))
+            .call<void>("catch", ignoreFailure());
     });
 }
 

@@ -10,7 +10,8 @@ namespace web {
 // an origin of its own, served over http or https. Opened from a file or in a
 // sandboxed frame the page asks for neither, which the browser would refuse
 // with an error on the console, and works just the same; nor for a worker
-// where the browser forbids workers or blocks the site's storage.
+// where the browser forbids workers or blocks the site's storage, or where
+// the host requires Trusted Types and allows the page no policy of its own.
 void keepForOffline();
 
 }  // namespace web

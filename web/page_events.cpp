@@ -13,7 +13,7 @@ namespace {
 
 using emscripten::val;
 
-// Listeners stay for the page's whole life, so their handlers are never removed.
+// Callbacks stay for the page's whole life, so their handlers are never removed.
 std::vector<Handler>& handlers()
 {
     static std::vector<Handler> all;
@@ -37,12 +37,16 @@ EMSCRIPTEN_BINDINGS(page_events)
     emscripten::function("ignoreFailure", &ignore);
 }
 
-void listen(const val& target, const char* type, Handler handler)
+val callback(Handler handler)
 {
     handlers().push_back(std::move(handler));
-    const val listener = val::module_property("deliverPageEvent")
-                             .call<val>("bind", val::null(), handlers().size() - 1);
-    target.call<void>("addEventListener", val(type), listener);
+    return val::module_property("deliverPageEvent")
+        .call<val>("bind", val::null(), handlers().size() - 1);
+}
+
+void listen(const val& target, const char* type, Handler handler)
+{
+    target.call<void>("addEventListener", val(type), callback(std::move(handler)));
 }
 
 val ignoreFailure()

@@ -126,6 +126,64 @@ private:
     val api_;
 };
 
+// The page's clock, in milliseconds (std::chrono's clocks would bring in
+// the C library's error texts).
+std::chrono::milliseconds pageClock()
+{
+    return std::chrono::milliseconds(
+        static_cast<std::chrono::milliseconds::rep>(emscripten_get_now()));
+}
+
+// The session's calls wait for the page. A player may make each call a
+// request to its server, and wait for it, which holds the page up as long:
+// each call is made in a task of its own, once the browser has painted what
+// the page changed before it (a message posted from requestAnimationFrame
+// arrives after the frame). So the verdict of a click is on the screen
+// before the player is called about it, and a click between two calls is
+// answered between them. A hidden page paints nothing, and its calls wait
+// for nothing.
+class CallsAfterPaint {
+public:
+    explicit CallsAfterPaint(ScormSession& session)
+        : session_(session)
+    {
+        listen(ports_["port1"], "message", [this](const val&) {
+            waiting_ = false;
+            if (session_.step()) {
+                next();
+            }
+        });
+        ports_["port1"].call<void>("start");
+    }
+
+    // The session's calls from the next one on.
+    void next()
+    {
+        if (waiting_) {
+            return;
+        }
+        waiting_ = true;
+        if (val::global("document")["visibilityState"].as<std::string>() == "hidden") {
+            post_(val::undefined());
+        } else {
+            val::global().call<void>("requestAnimationFrame", painted_);
+        }
+    }
+
+    // The rest of the round's calls, now: the page is going out of sight.
+    void now()
+    {
+        while (session_.step()) { }
+    }
+
+private:
+    ScormSession& session_;
+    val ports_ = val::global("MessageChannel").new_();
+    Handler post_ = [this](const val&) { ports_["port2"].call<void>("postMessage", val(0)); };
+    val painted_ = callback(post_);
+    bool waiting_ = false;
+};
+
 }  // namespace
 
 void reportToScormPlayer(PageWindow& window)
@@ -134,19 +192,38 @@ void reportToScormPlayer(PageWindow& window)
     if (!api) {
         return;
     }
-    // All of it lasts as long as the page. The time is the page's own clock
-    // in milliseconds (std::chrono's clocks would bring in the C library's
-    // error texts).
-    static const double started = emscripten_get_now();
+    // All of it lasts as long as the page.
     static PlayerApi player(*api);
-    static ScormSession session(player);
+    static ScormSession session(player, pageClock());
+    static CallsAfterPaint calls(session);
+    calls.next();
     window.onProgress([](const exercise::KindsAnsweredRight& answered) {
-        session.report(answered.percent(), answered.all());
+        session.progress(answered);
+        calls.next();
     });
-    listen(val::global(), "pagehide", [](const val&) {
-        const auto open
-            = static_cast<std::chrono::milliseconds::rep>(emscripten_get_now() - started);
-        session.finish(std::chrono::milliseconds(open));
+    // A page that the browser keeps for going back (its back/forward cache)
+    // is hidden with persisted set, and may be shown again with all it had:
+    // its session goes on, and is closed on the pagehide that is not
+    // persisted, when the pupil has really left, with the time the page was
+    // shown. Closing at every pagehide, as a page that is unloaded does,
+    // would leave a page restored from the cache with no session, and
+    // opening a second session for it would make two attempts' worth of
+    // calls of one visit. The calls of a persisted pagehide are made at
+    // once: a page in the cache that is never shown again is discarded
+    // without another event.
+    listen(val::global(), "pagehide",
+        [](const val& event) { session.hidden(pageClock(), event["persisted"].as<bool>()); });
+    listen(val::global(), "pageshow", [](const val& event) {
+        if (event["persisted"].as<bool>()) {
+            session.shown(pageClock());
+        }
+    });
+    // A tab out of sight paints nothing, so the calls waiting for a frame
+    // are made now.
+    listen(val::global("document"), "visibilitychange", [](const val&) {
+        if (val::global("document")["visibilityState"].as<std::string>() == "hidden") {
+            calls.now();
+        }
     });
 }
 

@@ -118,7 +118,8 @@ class Browser:
     page, press(*keys) (xdotool's names: "Tab", "shift+Tab", "space"),
     screenshot(), narrow(width, height) (a phone's width for the pages
     opened within it), enter_frame(id) and leave_frame(), new_tab() (the
-    page closed, and a new tab in its place), console() (what the engine
+    page closed, and a new tab in its place), back(), forward() and
+    reload() (the tab's own, as its buttons do), console() (what the engine
     logged, where it tells)."""
 
     # The X window class of the browser's window, for xdotool.
@@ -245,6 +246,18 @@ class _WebDriverBrowser(Browser):
     def leave_frame(self):
         self.driver.switch_to.default_content()
         self.frame_offset = (0, 0)
+
+    def back(self):
+        self.leave_frame()
+        self.driver.back()
+
+    def forward(self):
+        self.leave_frame()
+        self.driver.forward()
+
+    def reload(self):
+        self.leave_frame()
+        self.driver.refresh()
 
     def new_tab(self):
         old = self.driver.current_window_handle
@@ -472,6 +485,20 @@ class Firefox(Browser):
 
     def leave_frame(self):
         self._context, self.frame_offset = self._top, (0, 0)
+
+    def _traverse(self, delta):
+        self.leave_frame()
+        self._bidi.command("browsingContext.traverseHistory", context=self._top, delta=delta)
+
+    def back(self):
+        self._traverse(-1)
+
+    def forward(self):
+        self._traverse(1)
+
+    def reload(self):
+        self.leave_frame()
+        self._bidi.command("browsingContext.reload", context=self._top, wait="complete")
 
     def new_tab(self):
         new = self._bidi.command("browsingContext.create", type="tab")["context"]

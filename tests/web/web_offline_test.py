@@ -8,7 +8,9 @@ old version's cache is deleted; the manifest is the app's, its icons have
 their stated sizes, the page served links it, and Chromium finds the page
 installable, also behind a login; opened from a file, inside an iframe of another origin, or where the
 browser blocks a site's storage (and so its service worker), the page shows
-the window and judges clicks, with no error. Each test has a browser of its
+the window and judges clicks, with no error; where the host requires
+Trusted Types the worker is registered through the page's own policy, or
+not at all where the host allows the page none, with no error either. Each test has a browser of its
 own, with a new profile.
 
 usage: with_xvfb web_offline_test.py
@@ -22,10 +24,9 @@ import os
 import pathlib
 import unittest
 
-from harness import browser
+from harness import browser, exercise_data
 from harness.browser import ExercisePage, poll
-from harness import exercise_data
-from harness.page_server import PageServer
+from harness.page_server import POLICY, PageServer
 
 WORKER_TIMEOUT = 20
 FOLDER = os.environ["RELATIONS_WEB_FOLDER"]
@@ -224,6 +225,21 @@ class WebOfflineTest(unittest.TestCase):
             # Before the test's own question, which the browser refuses on the console.
             self.assertEqual(self.browser.console(), [])
             self.assertFalse(page.script(ACTIVE))
+
+    def test_where_the_host_requires_trusted_types(self):
+        required = POLICY + "; require-trusted-types-for 'script'"
+        for policy, registered in ((required, True),
+                                   (required + "; trusted-types relations-exercise", True),
+                                   (required + "; trusted-types 'none'", False),
+                                   (required + "; trusted-types dompurify", False)):
+            with self.subTest(policy), PageServer(FOLDER, policy=policy) as server:
+                self.browser.console()
+                page = ExercisePage(self.browser, server.url())
+                self.assertJudges(page)
+                self.assertEqual(poll(lambda: page.script(ACTIVE), bool,
+                                      WORKER_TIMEOUT if registered else 2), registered)
+                self.assertEqual(self.browser.console(), [])
+
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()

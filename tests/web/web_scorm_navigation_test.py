@@ -1,0 +1,134 @@
+# SPDX-License-Identifier: MIT
+"""The SCORM 1.2 package in a player, as a pupil really goes about a lesson,
+in this run's engine: the tab's own Back and Forward, which keep the
+player's page with the exercise in the browser's back/forward cache and
+show it again, a reload, and the tab closed. Each time the page goes on
+reporting after it is shown again, the player hears LMSFinish exactly once
+for each time the page was opened, last, and the session's time is the time
+the page was shown, within a second; a reload resumes the attempt.
+
+usage: with_xvfb web_scorm_navigation_test.py (RELATIONS_WEB_ENGINE names
+the engine; scorm_site.py the rest)"""
+
+import time
+import unittest
+
+from harness import browser, click_sequences
+from harness.browser import poll
+from scorm_site import COMPLETED, KIND_COUNT, PlayerTestCase, incomplete, right, seconds
+
+# Long enough in the back/forward cache that counting it in the session's
+# time would show.
+AWAY = 3
+# Time for any call that would come after the last.
+SETTLE = 0.5
+# A page restored from the back/forward cache keeps what it had.
+MARK = "window.relationsTestMark = true"
+MARKED = "return window.relationsTestMark === true"
+
+
+class WebScormNavigationTest(PlayerTestCase):
+    def setUp(self):
+        self.site.forget(self.browser)
+        self.browser.console()
+        # When the page was shown, and for how long, as the test sees it.
+        self.shown_since = None
+        self.shown_for = 0
+
+    def tearDown(self):
+        self.assertEqual(self.browser.console(), [])
+
+    def shown(self, page):
+        self.shown_since = time.monotonic()
+        return page
+
+    def hidden(self):
+        self.shown_for += time.monotonic() - self.shown_since
+
+    def play(self, page, clicks):
+        for click in clicks:
+            page.click(click_sequences.control_of(click))
+
+    def leave_for_good(self):
+        """The player moves on from the page, as to its next lesson; gives
+        what its server keeps once the frame has gone on, and any call that
+        would come after the last has had the time to come."""
+        self.browser.leave_frame()
+        self.browser.script("document.getElementById('sco').src = 'about:blank'")
+        self.hidden()
+        poll(lambda: self.browser.script(
+            "return document.getElementById('sco').contentWindow.location.href"),
+            lambda address: address == "about:blank", 10)
+        time.sleep(SETTLE)
+        return self.site.kept(self.browser)
+
+    def assertOneSession(self, server, launch=None):
+        """One LMSInitialize that answered true, one LMSFinish, the last
+        call, and the session's time that of the page shown."""
+        calls = server.calls_of(launch)
+        names = [call["name"] for call in calls]
+        self.assertEqual(names.count("LMSFinish"), 1, names)
+        self.assertEqual(names[-1], "LMSFinish", names)
+        [sent] = [call["args"][1] for call in calls if call["args"][:1] == ["cmi.core.session_time"]]
+        self.assertAlmostEqual(seconds(sent), self.shown_for, delta=1)
+
+    def back_to_the_page(self):
+        self.browser.back()
+        page = self.shown(self.site.page_in_player(self.browser))
+        self.assertTrue(page.script(MARKED), "the page was not kept in the back/forward cache")
+        return page
+
+    def test_back_and_forward(self):
+        page = self.shown(self.site.player(self.browser))
+        page.script(MARK)
+        self.play(page, right(0))
+        # Elsewhere on the player's site, then back.
+        self.hidden()
+        self.browser.open(self.site.url("player/server.html"))
+        time.sleep(AWAY)
+        page = self.back_to_the_page()
+        self.play(page, right(1))
+        self.assertEqual(poll(lambda: self.site.kept(self.browser).held(),
+                              lambda held: held == incomplete({0, 1}), 5), incomplete({0, 1}))
+        # Forward to the other page again, and back once more.
+        self.hidden()
+        self.browser.forward()
+        poll(lambda: self.browser.script("return location.pathname"),
+             lambda path: path.endswith("/server.html"), 10)
+        time.sleep(AWAY)
+        page = self.back_to_the_page()
+        self.play(page, right(*range(2, KIND_COUNT)))
+        server = self.leave_for_good()
+        self.assertOneSession(server)
+        self.assertEqual(server.held(), COMPLETED)
+
+    def test_reload(self):
+        page = self.shown(self.site.player(self.browser))
+        self.play(page, right(0))
+        self.hidden()
+        first = self.site.kept(self.browser)
+        self.browser.reload()
+        self.assertOneSession(self.site.kept(self.browser), first.launch)
+        # The attempt resumed in the player reloaded, with a session of its own.
+        self.shown_for = 0
+        page = self.shown(self.site.page_in_player(self.browser))
+        self.play(page, right(1))
+        server = self.leave_for_good()
+        self.assertEqual(server.launch, first.launch + 1)
+        self.assertOneSession(server)
+        self.assertEqual(server.held(), incomplete({0, 1}))
+
+    def test_closing_the_tab(self):
+        page = self.shown(self.site.player(self.browser))
+        self.play(page, right(2))
+        self.hidden()
+        self.browser.new_tab()
+        self.browser.open(self.site.url("player/server.html"))
+        server = self.site.kept(self.browser)
+        self.assertOneSession(server)
+        self.assertEqual(server.held(), incomplete({2}))
+
+
+if __name__ == "__main__":
+    browser.exit_unless_tools_present()
+    unittest.main()
