@@ -5,8 +5,7 @@ on 127.0.0.1, and one browser of this run's engine, for the whole class."""
 import os
 import unittest
 
-from harness import browser
-from harness import exercise_data
+from harness import browser, exercise_data
 from harness.page_server import PageServer
 
 
@@ -15,10 +14,21 @@ class PageTestCase(unittest.TestCase):
     browser_options = {}
 
     @classmethod
+    def served(cls):
+        """What the class serves while it runs, as a context manager: by
+        default the page folder."""
+        return PageServer(os.environ["RELATIONS_WEB_FOLDER"])
+
+    @classmethod
+    def before_browser(cls):
+        """What must be ready once the page is served, before the browser starts."""
+
+    @classmethod
     def setUpClass(cls):
         cls.data = exercise_data.load()
-        cls.server = PageServer(os.environ["RELATIONS_WEB_FOLDER"]).__enter__()
+        cls.server = cls.served().__enter__()
         try:
+            cls.before_browser()
             cls.browser = browser.start(**cls.browser_options)
         except BaseException:
             cls.server.__exit__(None, None, None)

@@ -17,13 +17,13 @@ import os
 import re
 import shutil
 import tempfile
-import unittest
 import urllib.parse
 import zipfile
 
-from harness import browser, exercise_data
+from harness import exercise_data
 from harness.browser import ExercisePage, poll
 from harness.page_server import PageServer
+from page_test_case import PageTestCase
 
 PLAYER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scorm_player")
 KIND_COUNT = len(exercise_data.load().kinds)
@@ -139,21 +139,14 @@ class PlayerSite:
         browser.script("localStorage.clear()")
 
 
-class PlayerTestCase(unittest.TestCase):
+class PlayerTestCase(PageTestCase):
     """The site and one browser of this run's engine, for the whole class."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.site = PlayerSite().__enter__()
-        try:
-            cls.browser = browser.start()
-        except BaseException:
-            cls.site.__exit__(None, None, None)
-            raise
+    def served(cls):
+        return PlayerSite()
 
     @classmethod
-    def tearDownClass(cls):
-        try:
-            cls.browser.close()
-        finally:
-            cls.site.__exit__(None, None, None)
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.site = cls.server
