@@ -71,25 +71,26 @@ qt_cache_begin() {
     return 1
 }
 
-# qt_cache_build LABEL DURATION SOURCE CMAKE-ARGUMENT...: configures SOURCE
-# with CMake and the arguments, builds it with $RELATIONS_JOBS jobs (by
-# default nproc), showing its progress, and installs it into $qt_stage.
+# qt_cache_build LABEL DURATION SOURCE FLAGS CMAKE-ARGUMENT...: configures
+# SOURCE with CMake, the compiler flags FLAGS and the arguments, builds it
+# with $RELATIONS_JOBS jobs (by default nproc), showing its progress, and
+# installs it into $qt_stage.
 # Neither the cache's folders nor the time of the build reach the libraries:
 # the compiler writes fixed names for the source and build folders, and the
 # resource compiler the time of Debian's last change to the source.
 qt_cache_build() {
-    label=$1 duration=$2 source=$3
-    shift 3
+    label=$1 duration=$2 source=$3 flags=$4
+    shift 4
     log="$qt_work/build.log"
     qt_started=$(date +%s)
-    echo "Building $label from the source of qt6-base $qt_version (the first time only;" \
-        "$duration)" >&2
-    path_maps="-ffile-prefix-map=$source=/usr/src/qt6-base -ffile-prefix-map=$qt_work/build=/usr/src/qt6-base/build"
+    echo "Building $label into $qt_folder from the source of qt6-base $qt_version" \
+        "(the first time only; $duration)" >&2
+    flags="$flags -ffile-prefix-map=$source=/usr/src/qt6-base -ffile-prefix-map=$qt_work/build=/usr/src/qt6-base/build"
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
     export SOURCE_DATE_EPOCH
     if ! cmake -S "$source" -B "$qt_work/build" -G Ninja \
         -DCMAKE_INSTALL_PREFIX="$(qt_cache_prefix "$qt_target")" \
-        -DCMAKE_C_FLAGS="$path_maps" -DCMAKE_CXX_FLAGS="$path_maps" "$@" >"$log" 2>&1; then
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "qt-cache: configuring $label failed; the last lines of its log are above" >&2
         return 1
