@@ -7,7 +7,9 @@
 # outside every checkout, so that all of them share one build. A Qt lives in
 # qt-VERSION-TARGET, VERSION being the host's qt6-base, whose tools (moc, rcc,
 # uic) serve it. Its stamp file .complete holds the settings it was built
-# with: a folder without it, or with other settings, is built anew.
+# with: a folder without it, or with other settings, is built anew. The Qts
+# of each Debian release (its Qt series, such as 6.4 or 6.8) live side by
+# side, since a root of another release (scripts/debian-root) shares the cache.
 
 qt_cache=${RELATIONS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/relations-exercise}
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
@@ -56,7 +58,7 @@ qt_cache_begin() {
     qt_target=$1 qt_stamp=$2
     qt_folder=$(qt_cache_folder "$qt_target")
     mkdir -p "$qt_cache"
-    exec 9>"$qt_cache/.qt-$qt_target.lock"
+    exec 9>"$qt_cache/.qt-$qt_version-$qt_target.lock"
     flock 9
     ! qt_cache_ready "$qt_folder" "$qt_stamp" || return 0
     qt_work=$(mktemp -d "$qt_cache/.qt-$qt_target.XXXXXX")
@@ -105,11 +107,11 @@ qt_cache_build() {
 }
 
 # qt_cache_finish: stamps the staging copy and makes it the Qt for the
-# target in one rename, after removing the Qts of other versions for it,
-# which are of no more use. Prints its folder.
+# target in one rename, after removing the Qts of other versions of the same
+# series for it, which are of no more use. Prints its folder.
 qt_cache_finish() {
     echo "$qt_stamp" >"$qt_stage/.complete"
-    for old in "$qt_cache"/qt-*-"$qt_target"; do
+    for old in "$qt_cache/qt-$(echo "$qt_version" | cut -d. -f1,2)".*-"$qt_target"; do
         [ ! -e "$old" ] || rm -rf "$old"
     done
     mv "$qt_stage" "$qt_folder"
