@@ -77,8 +77,23 @@ void passOnHeld()
     std::_Exit(1);
 }
 
+// Qt 6.5 and later switch a locale whose character type is not UTF-8 (LANG=C,
+// or a locale named but not generated) to a UTF-8 one and warn that they
+// did. The program reads and writes no text in the locale's encoding, and
+// Qt before 6.5 took UTF-8 all the same, without a word: the switch changes
+// nothing the pupil sees, so a teacher who starts the program from such a
+// terminal is not told to reconfigure anything.
+bool isLocaleSwitchNotice(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale \""))
+        && text.contains(QLatin1String("which is not UTF-8"));
+}
+
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (isLocaleSwitchNotice(type, text)) {
+        return;
+    }
     {
         const QMutexLocker lock(&heldMutex);
         held.append({type, context.file, context.line, context.function, context.category, text});
