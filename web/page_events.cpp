@@ -39,10 +39,14 @@ EMSCRIPTEN_BINDINGS(page_events)
 
 void listen(const val& target, const char* type, Handler handler)
 {
+    target.call<void>("addEventListener", val(type), callback(std::move(handler)));
+}
+
+val callback(Handler handler)
+{
     handlers().push_back(std::move(handler));
-    const val listener = val::module_property("deliverPageEvent")
-                             .call<val>("bind", val::null(), handlers().size() - 1);
-    target.call<void>("addEventListener", val(type), listener);
+    return val::module_property("deliverPageEvent")
+        .call<val>("bind", val::null(), handlers().size() - 1);
 }
 
 val ignoreFailure()

@@ -64,8 +64,8 @@ QByteArray manifest(std::string_view name)
     const char* separator = "\n";
     for (const Icon& icon : kIcons) {
         const std::string side = std::to_string(icon.side);
-        json += separator + std::string("    {\"src\": ") + jsonString(icon.file) + ", \"sizes\": \""
-            + side + 'x' + side
+        json += separator + std::string("    {\"src\": ") + jsonString(icon.file)
+            + ", \"sizes\": \"" + side + 'x' + side
             + "\", \"type\": \"image/png\", \"purpose\": " + jsonString(icon.purpose) + '}';
         separator = ",\n";
     }

@@ -187,7 +187,8 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
     QVERIFY2(told == verdicts.size(), qPrintable(QStringLiteral("Orca said: ") + since(0)));
     if (!window::kVerdictNotificationSpeaks) {
         QVERIFY2(!all.join(QChar(' ')).contains(QStringLiteral("notification")),
-            qPrintable(QStringLiteral("a notification spoke beside the announcement: ") + since(0)));
+            qPrintable(
+                QStringLiteral("a notification spoke beside the announcement: ") + since(0)));
     }
 }
 

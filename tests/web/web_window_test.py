@@ -144,7 +144,10 @@ class DesktopWidthTest(WindowTestCase):
                     "const s = getComputedStyle(document.getElementById(arguments[0]));"
                     "return [s.fontSize, s.fontFamily, s.fontWeight];", name)
                 self.assertEqual(style[0], FONT_SIZE)
-                self.assertTrue(style[1].startswith('"Times New Roman"'), style[1])
+                # The first family, as the engine writes it: quoted or, as
+                # WebKitGTK 2.54 (Debian 13) writes a name of several words, not.
+                self.assertEqual(style[1].split(",")[0].strip().strip('"'), "Times New Roman",
+                                 style[1])
                 self.assertEqual(style[2], "400")
         # The face declared for it was found, on the machine or in the folder.
         self.assertIn("Times New Roman", faces)
