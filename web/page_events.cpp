@@ -29,14 +29,6 @@ void ignore(const val&)
 {
 }
 
-// The exported function bound to the handler's number; the event comes next.
-val bound(Handler handler)
-{
-    handlers().push_back(std::move(handler));
-    return val::module_property("deliverPageEvent")
-        .call<val>("bind", val::null(), handlers().size() - 1);
-}
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(page_events)
@@ -47,13 +39,14 @@ EMSCRIPTEN_BINDINGS(page_events)
 
 void listen(const val& target, const char* type, Handler handler)
 {
-    target.call<void>("addEventListener", val(type), bound(std::move(handler)));
+    target.call<void>("addEventListener", val(type), callback(std::move(handler)));
 }
 
 val callback(Handler handler)
 {
-    // Called with no arguments, as a timer calls it: the event is null.
-    return bound(std::move(handler)).call<val>("bind", val::null(), val::null());
+    handlers().push_back(std::move(handler));
+    return val::module_property("deliverPageEvent")
+        .call<val>("bind", val::null(), handlers().size() - 1);
 }
 
 val ignoreFailure()

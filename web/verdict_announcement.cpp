@@ -9,9 +9,15 @@ namespace {
 
 using emscripten::val;
 
-// Long enough for the browser to have told the choice in an update of its
-// own, short enough that the pupil hears the verdict right after it.
+// After the frame that shows the choice: long enough for the browser to
+// have told the choice, short enough that the pupil hears the verdict right
+// after it.
 constexpr int kDelayMs = 200;
+
+// What the region holds between verdicts: a no-break space, which no screen
+// reader speaks, and which Chromium does not leave out as it leaves out an
+// empty paragraph.
+constexpr const char* kBlank = "\u00a0";
 
 val paragraphOf(const std::string& words)
 {
@@ -25,13 +31,17 @@ val paragraphOf(const std::string& words)
 VerdictAnnouncement::VerdictAnnouncement()
     : region_(val::global("document").call<val>("createElement", val("div")))
     , writer_(callback([this](const val&) { write(); }))
+    , waiter_(callback([this](const val&) {
+        frame_ = val::null();
+        timer_ = val::global("setTimeout")(writer_, kDelayMs, val::null());
+    }))
 {
     region_.set("className", val("announcement"));
     region_.call<void>("setAttribute", val("role"), val("status"));
     // Never empty, not even before the first verdict: Orca 48 (Debian 13)
     // judges once whether a region holds text, and finds no words later in
     // one that it found empty.
-    region_.call<void>("append", paragraphOf(""));
+    region_.call<void>("append", paragraphOf(kBlank));
 }
 
 void VerdictAnnouncement::announce(std::string_view verdict)
@@ -47,7 +57,7 @@ void VerdictAnnouncement::announce(std::string_view verdict)
         words_ += "\u00a0";
     }
     marked_ = !marked_;
-    timer_ = val::global("setTimeout")(writer_, kDelayMs);
+    frame_ = val::global("requestAnimationFrame")(waiter_);
 }
 
 void VerdictAnnouncement::write()
@@ -59,11 +69,15 @@ void VerdictAnnouncement::write()
 void VerdictAnnouncement::withdraw()
 {
     cancel();
-    region_.call<void>("replaceChildren", paragraphOf(""));
+    region_.call<void>("replaceChildren", paragraphOf(kBlank));
 }
 
 void VerdictAnnouncement::cancel()
 {
+    if (!frame_.isNull()) {
+        val::global("cancelAnimationFrame")(frame_);
+        frame_ = val::null();
+    }
     if (!timer_.isNull()) {
         val::global("clearTimeout")(timer_);
         timer_ = val::null();

@@ -22,9 +22,10 @@ public:
     [[nodiscard]] const emscripten::val& region() const { return region_; }
 
     // Spoken again when it is the same as the one before. The words come
-    // into the region a moment after the choice that brought them, once the
-    // screen reader has been told of the choice: Orca 48 drops the words of
-    // a region that come before the change of the control it then tells.
+    // into the region a moment after the frame that shows the choice that
+    // brought them, once the browser has told the screen reader of the
+    // choice: Orca 48 drops the words of a region that come before the
+    // change of the control that it then tells.
     void announce(std::string_view verdict);
     void withdraw();
 
@@ -34,6 +35,8 @@ private:
 
     emscripten::val region_;
     emscripten::val writer_;
+    emscripten::val waiter_;
+    emscripten::val frame_ = emscripten::val::null();
     emscripten::val timer_ = emscripten::val::null();
     std::string words_;
     bool marked_ = false;
