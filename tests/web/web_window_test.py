@@ -169,7 +169,8 @@ class DesktopWidthTest(WindowTestCase):
               for box, kind, caption in (("Option1", "radio", texts["kRelationKinds"][i]),
                                          ("Check1", "checkbox", texts["kExamples"][i]))],
             ["Command1", "BUTTON", "button", "", texts["kClearCaption"]],
-            ["", "DIV", "", "", ""],
+            # The live region, which holds a no-break space until a verdict.
+            ["", "DIV", "", "", "\u00a0"],
         ]
         self.assertEqual(roles, expected)
         self.assertTrue(self.page.script("return document.getElementById('Text1(0)').readOnly"))
