@@ -33,9 +33,13 @@ qt_cache_ready() {
     [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ]
 }
 
-# Ninja's "[done/all]" lines, shown as one line every 5 percent.
+# Ninja's "[done/all]" lines, shown as one line every 5 percent. mawk,
+# Debian's awk, reads a pipe in blocks from its version of Debian 13 on,
+# unless it is told that its input is interactive.
 qt_cache_progress() {
-    awk -v start="$(date +%s)" '
+    set --
+    ! awk -W version 2>/dev/null | grep -q '^mawk' || set -- -W interactive
+    awk "$@" -v start="$(date +%s)" '
         match($0, /^\[[0-9]+\/[0-9]+\]/) {
             split(substr($0, 2, RLENGTH - 2), count, "/")
             percent = int(100 * count[1] / count[2])
