@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
+
 namespace startup {
 
 namespace {
@@ -77,8 +81,41 @@ void passOnHeld()
     std::_Exit(1);
 }
 
+// Qt 6.5 and later switch a locale whose character type is not UTF-8 (LANG=C,
+// or a locale named but not generated) to a UTF-8 one and warn that they
+// did. The program reads and writes no text in the locale's encoding, and
+// Qt before 6.5 took UTF-8 all the same, without a word: the switch changes
+// nothing the pupil sees, so a teacher who starts the program from such a
+// terminal is not told to reconfigure anything.
+bool isLocaleSwitchNotice(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale \""))
+        && text.contains(QLatin1String("which is not UTF-8"));
+}
+
+// Qt 6.5 and later guess, whenever the X11 platform cannot start, that the
+// library of X11's cursors may be missing. Where it is there, the guess
+// would send a teacher who has no screen after a package already installed.
+bool isWrongCursorLibraryGuess(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed"))) {
+        return false;
+    }
+#ifdef Q_OS_LINUX
+    void* library = dlopen("libxcb-cursor.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (library != nullptr) {
+        dlclose(library);
+        return true;
+    }
+#endif
+    return false;
+}
+
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (isLocaleSwitchNotice(type, text) || isWrongCursorLibraryGuess(text)) {
+        return;
+    }
     {
         const QMutexLocker lock(&heldMutex);
         held.append({type, context.file, context.line, context.function, context.category, text});

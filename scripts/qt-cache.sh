@@ -9,7 +9,9 @@
 # all of them share one build. A Qt lives in
 # qt-VERSION-TARGET, VERSION being the host's qt6-base, whose tools (moc, rcc,
 # uic) serve it. Its stamp file .complete holds the settings it was built
-# with: a folder without it, or with other settings, is built anew.
+# with: a folder without it, or with other settings, is built anew. The Qts
+# of each Debian release (its Qt series, such as 6.4 or 6.8) live side by
+# side, since a root of another release (scripts/debian-root) shares the cache.
 
 # shellcheck disable=SC2154 # root, the checkout of the script that sources this
 qt_cache=$("$root/scripts/project-cache")
@@ -35,9 +37,13 @@ qt_cache_ready() {
     [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ]
 }
 
-# Ninja's "[done/all]" lines, shown as one line every 5 percent.
+# Ninja's "[done/all]" lines, shown as one line every 5 percent. mawk,
+# Debian's awk, reads a pipe in blocks from its version of Debian 13 on,
+# unless it is told that its input is interactive.
 qt_cache_progress() {
-    awk -v start="$(date +%s)" '
+    set --
+    ! awk -W version 2>/dev/null | grep -q '^mawk' || set -- -W interactive
+    awk "$@" -v start="$(date +%s)" '
         match($0, /^\[[0-9]+\/[0-9]+\]/) {
             split(substr($0, 2, RLENGTH - 2), count, "/")
             percent = int(100 * count[1] / count[2])
@@ -60,7 +66,7 @@ qt_cache_begin() {
     qt_target=$1 qt_stamp=$2
     qt_folder=$(qt_cache_folder "$qt_target")
     mkdir -p "$qt_cache"
-    exec 9>"$qt_cache/.qt-$qt_target.lock"
+    exec 9>"$qt_cache/.qt-$qt_version-$qt_target.lock"
     flock 9
     ! qt_cache_ready "$qt_folder" "$qt_stamp" || return 0
     qt_work=$(mktemp -d "$qt_cache/.qt-$qt_target.XXXXXX")
@@ -110,11 +116,11 @@ qt_cache_build() {
 }
 
 # qt_cache_finish: stamps the staging copy and makes it the Qt for the
-# target in one rename, after removing the Qts of other versions for it,
-# which are of no more use. Prints its folder.
+# target in one rename, after removing the Qts of other versions of the same
+# series for it, which are of no more use. Prints its folder.
 qt_cache_finish() {
     echo "$qt_stamp" >"$qt_stage/.complete"
-    for old in "$qt_cache"/qt-*-"$qt_target"; do
+    for old in "$qt_cache/qt-$(echo "$qt_version" | cut -d. -f1,2)".*-"$qt_target"; do
         [ ! -e "$old" ] || rm -rf "$old"
     done
     mv "$qt_stage" "$qt_folder"

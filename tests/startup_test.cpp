@@ -145,6 +145,9 @@ void StartupTest::withoutAScreenSaysSoThenGivesQtsReason()
         = qtWords.indexOf(QStringLiteral("no Qt platform plugin could be initialized"));
     QVERIFY2(said >= 0 && gaveUp > said, qPrintable(stderrText));
     QVERIFY2(!qtWords.contains(QStringLiteral("relations-exercise:")), qPrintable(stderrText));
+    // Qt's guess at a missing library of X11's cursors, which this machine
+    // has, is not passed on.
+    QVERIFY2(!qtWords.contains(QStringLiteral("libxcb-cursor0 is needed")), qPrintable(stderrText));
 }
 
 void StartupTest::startsWithNothingOnStderr_data()

@@ -49,24 +49,24 @@ QImage iconOf(const QImage& drawing, const Icon& icon, const QColor& background)
 }
 
 // JSON string: the name holds no quotation mark, backslash or control character.
-std::string quoted(std::string_view text)
+std::string jsonString(std::string_view text)
 {
     return '"' + std::string(text) + '"';
 }
 
 QByteArray manifest(std::string_view name)
 {
-    const std::string colour = quoted(web::toCssColour(exercise::kWindowBackColour));
-    std::string json = "{\n  \"name\": " + quoted(name) + ",\n  \"lang\": \"bg\",\n"
+    const std::string colour = jsonString(web::toCssColour(exercise::kWindowBackColour));
+    std::string json = "{\n  \"name\": " + jsonString(name) + ",\n  \"lang\": \"bg\",\n"
         + "  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
         + "  \"background_color\": " + colour + ",\n  \"theme_color\": " + colour
         + ",\n  \"icons\": [";
     const char* separator = "\n";
     for (const Icon& icon : kIcons) {
         const std::string side = std::to_string(icon.side);
-        json += separator + std::string("    {\"src\": ") + quoted(icon.file) + ", \"sizes\": \""
-            + side + 'x' + side
-            + "\", \"type\": \"image/png\", \"purpose\": " + quoted(icon.purpose) + '}';
+        json += separator + std::string("    {\"src\": ") + jsonString(icon.file)
+            + ", \"sizes\": \"" + side + 'x' + side
+            + "\", \"type\": \"image/png\", \"purpose\": " + jsonString(icon.purpose) + '}';
         separator = ",\n";
     }
     json += "\n  ]\n}\n";

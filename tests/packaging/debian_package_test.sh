@@ -32,9 +32,16 @@ field() {
 
 # The names alone, one a line, without version constraints.
 field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$work/depends"
-# Found by dpkg-shlibdeps from the links of the program, and the two run-time
-# needs that no link shows.
-for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+# Found by dpkg-shlibdeps from the links of the program: the packages that
+# hold the C library and Qt's on this machine, by the names of its release
+# (Debian 13's Qt Core is libqt6core6t64); and the two run-time needs that no
+# link shows.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+linked=$(for library in libc.so.6 libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
+    dpkg-query --search "*/$multiarch/$library" | sed 's/[:,].*//'
+done)
+[ "$(echo "$linked" | wc -w)" -eq 4 ] || fail "the packages of the linked libraries are not known: $linked"
+for package in $linked qt6-qpa-plugins fonts-liberation; do
     grep -qx "$package" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
 done
 

@@ -30,7 +30,17 @@ if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
     printf '%s\n' "$report"
     fail "desktop-file-validate does not accept $desktop"
 fi
-appstreamcli validate-tree --no-net --strict "$prefix" || fail "appstreamcli does not accept the installed tree"
+# The metainfo names its developers in both of AppStream's ways, for the
+# software centres of each release: <developer_name>, which AppStream 1.0
+# (Debian 13) calls deprecated, and <developer>, which AppStream 0.16
+# (Debian 12) does not know. Each validator's word on the other's tag is all
+# that it may say beside its pedantic hints.
+case "$(appstreamcli --version)" in
+*" 0."*) others_tag=unknown-tag ;;
+*) others_tag=developer-name-tag-deprecated ;;
+esac
+appstreamcli validate-tree --no-net --strict --override="$others_tag=pedantic" "$prefix" ||
+    fail "appstreamcli does not accept the installed tree"
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ -x "$prefix/bin/$exec_line" ] || fail "Exec=$exec_line is not an installed program"

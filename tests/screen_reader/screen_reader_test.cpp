@@ -5,7 +5,9 @@
 // speech output. Each verdict is spoken right after the key that brings it,
 // while the focus stays on the kind or the example: "Грешка!", or
 // "Правилно!" with the whole definition, and a verdict that repeats the one
-// before is spoken again.
+// before is spoken again. With Qt 6.8 and later Orca speaks the window's
+// announcement of it as it is; with older Qt, the notification that appears
+// with it, as "notification" and its text.
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "exercise/exercise.h"
 #include "exercise/layout.h"
 #include "window/to_qstring.h"
+#include "window/verdict_announcement.h"
 
 namespace {
 
@@ -61,6 +64,12 @@ constexpr std::array<Step, 4> kSteps {{
     {true, 1},   // another kind for that example: wrong
     {false, 1},  // a second example: wrong again
 }};
+
+// What Orca says of a verdict: the announcement itself, or the notification.
+QString spokenVerdict(const QString& verdict)
+{
+    return window::kVerdictNotificationSpeaks ? QStringLiteral("notification ") + verdict : verdict;
+}
 
 // Orca speaks within a fraction of a second of what it presents.
 constexpr int kSpeechTimeoutMs = 10000;
@@ -131,7 +140,7 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
         controls << toQString(exercise::kRelationKinds.at(i))
                  << toQString(exercise::kExamples.at(i));
     }
-    qsizetype verdicts = 0;
+    QStringList verdicts;
 
     // Keys go through the X server's test extension, as from a keyboard, to
     // the window that has the focus.
@@ -151,14 +160,13 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
             exampleTicked.at(at) = !exampleTicked.at(at);
         }
         const bool right = selection.CheckAnswer(kindChosen, exampleTicked);
-        const QString verdict = QStringLiteral("notification ")
-            + toQString(selection.VerdictText(right)).simplified();
+        const QString verdict = spokenVerdict(toQString(selection.VerdictText(right)).simplified());
         mark = spoken().size();
         QCOMPARE(xdotool(QStringLiteral("key space")), 0);
         const QString where = QStringLiteral("after Space on %1, expected \"%2\"; Orca said: %3");
         QVERIFY2(hear(mark, [&](const QString& said) { return said == verdict; }),
             qPrintable(where.arg(caption, verdict, since(mark))));
-        ++verdicts;
+        verdicts << verdict;
 
         // The focus stayed where the pupil is: besides the verdict, Orca
         // named no control.
@@ -170,13 +178,18 @@ void ScreenReaderTest::everyVerdictIsSpokenWhereThePupilIs()
         }
     }
 
-    // Each verdict once, none of them twice.
+    // Each verdict once, none of them twice, and only in the way that this
+    // Qt tells it.
     QTest::qWait(500);
     const QStringList all = spoken();
-    const auto notifications = std::count_if(all.begin(), all.end(), [](const QString& utterance) {
-        return utterance.startsWith(QStringLiteral("notification "));
-    });
-    QVERIFY2(notifications == verdicts, qPrintable(QStringLiteral("Orca said: ") + since(0)));
+    const auto told = std::count_if(all.begin(), all.end(),
+        [&](const QString& utterance) { return verdicts.contains(utterance); });
+    QVERIFY2(told == verdicts.size(), qPrintable(QStringLiteral("Orca said: ") + since(0)));
+    if (!window::kVerdictNotificationSpeaks) {
+        QVERIFY2(!all.join(QChar(' ')).contains(QStringLiteral("notification")),
+            qPrintable(
+                QStringLiteral("a notification spoke beside the announcement: ") + since(0)));
+    }
 }
 
 QTEST_GUILESS_MAIN(ScreenReaderTest)

@@ -49,8 +49,9 @@ def steps(kinds):
 
 def spoken():
     """Everything speech-dispatcher has been given to say so far, one
-    complete utterance an item, white space folded."""
-    with open(os.environ["RELATIONS_SPEECH_RECORD"], encoding="utf-8") as file:
+    complete utterance an item, white space folded. The file may end in the
+    middle of a letter of the utterance being written, which is left out."""
+    with open(os.environ["RELATIONS_SPEECH_RECORD"], encoding="utf-8", errors="replace") as file:
         utterances = file.read().split("\n\036\n")[:-1]
     return [" ".join(utterance.split()) for utterance in utterances]
 

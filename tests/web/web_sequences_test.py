@@ -42,9 +42,12 @@ class WebSequencesTest(PageTestCase):
                     where = f"after click {step + 1} ({click}) of {sequence.clicks}"
                     shown = poll(page.text, lambda text: text == as_in_browser(expected), 5)
                     self.assertEqual(shown, as_in_browser(expected), where)
-                    # The live region holds the verdict; "Изчисти" empties it.
-                    spoken = page.announced().rstrip("\u00a0")
-                    self.assertEqual(spoken, expected if click != "C" else "", where)
+                    # The live region holds the verdict, a moment later;
+                    # "Изчисти" empties it.
+                    told = expected if click != "C" else ""
+                    spoken = poll(lambda: page.announced().rstrip("\u00a0"),
+                                  lambda spoken: spoken == told, 5)
+                    self.assertEqual(spoken, told, where)
 
     def test_mouse_clicks(self):
         self.play(lambda page, control: page.click(control))

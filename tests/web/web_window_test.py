@@ -152,7 +152,10 @@ class DesktopWidthTest(WindowTestCase):
                     "const s = getComputedStyle(document.getElementById(arguments[0]));"
                     "return [s.fontSize, s.fontFamily, s.fontWeight];", name)
                 self.assertEqual(style[0], FONT_SIZE)
-                self.assertTrue(style[1].startswith(f'"{DATA.window.font_family}"'), style[1])
+                # The first family, as the engine writes it: quoted or, as
+                # WebKitGTK 2.54 (Debian 13) writes a name of several words, not.
+                self.assertEqual(style[1].split(",")[0].strip().strip('"'),
+                                 DATA.window.font_family, style[1])
                 self.assertEqual(style[2], "400")
         # The face declared for it was found, on the machine or in the folder.
         self.assertIn(DATA.window.font_family, faces)
@@ -174,7 +177,8 @@ class DesktopWidthTest(WindowTestCase):
               for box, kind, caption in (("Option1", "radio", data.kinds[i].name),
                                          ("Check1", "checkbox", data.kinds[i].example))],
             ["Command1", "BUTTON", "button", "", data.texts.clear_caption],
-            ["", "DIV", "", "", ""],
+            # The live region, which holds a no-break space until a verdict.
+            ["", "DIV", "", "", "\u00a0"],
         ]
         self.assertEqual(roles, expected)
         self.assertTrue(self.page.script("return document.getElementById('Text1(0)').readOnly"))

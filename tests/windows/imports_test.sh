@@ -13,8 +13,11 @@ command -v x86_64-w64-mingw32-objdump >/dev/null 2>&1 || {
 
 # Windows' own libraries that the program and Qt use; the api-ms-win-* names
 # are sets of Windows functions that Windows itself resolves.
-windows_dlls="advapi32 authz comdlg32 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
-  netapi32 ole32 oleaut32 shcore shell32 shlwapi user32 userenv version winmm ws2_32 wtsapi32"
+# Qt 6.8 adds Direct3D 12, the device set-up API and the visual styles,
+# which Windows 10 has too.
+windows_dlls="advapi32 authz comdlg32 d3d11 d3d12 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32
+  msvcrt netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version
+  winmm ws2_32 wtsapi32"
 
 imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$imports" ] || { echo "FAIL: $program imports nothing" >&2; exit 1; }
