@@ -248,11 +248,9 @@ void MainFormLayoutTest::titleIsCentred()
     }
     QVERIFY2(last > first, "the title shows no text");
     const qreal textMiddle = (first + last + 1) / 2.0 / ratio;
+    const QString spans = QStringLiteral("text spans %1..%2 of %3 device pixels");
     QVERIFY2(std::abs(textMiddle - title->width() / 2.0) <= 2.0,
-        qPrintable(QStringLiteral("text spans %1..%2 of %3 device pixels")
-                       .arg(first)
-                       .arg(last)
-                       .arg(image.width())));
+        qPrintable(spans.arg(first).arg(last).arg(image.width())));
 }
 
 void MainFormLayoutTest::hiddenListHoldsTheDefinitions()
@@ -300,10 +298,9 @@ void MainFormLayoutTest::captionsFit()
 {
     QFETCH(QString, name);
     QWidget* control = driver->find<QWidget>(name);
+    const QString needs = QStringLiteral("needs %1 of %2 pixels");
     QVERIFY2(control->sizeHint().width() <= control->width(),
-        qPrintable(QStringLiteral("needs %1 of %2 pixels")
-                       .arg(control->sizeHint().width())
-                       .arg(control->width())));
+        qPrintable(needs.arg(control->sizeHint().width()).arg(control->width())));
     QVERIFY(control->fontMetrics().height() <= control->height());
 }
 

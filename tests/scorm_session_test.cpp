@@ -434,11 +434,9 @@ void ScormSessionTest::kindsIn_data()
     QTest::newRow("none") << suspendData("") << "";
     QTest::newRow("one") << suspendData("1") << "1";
     QTest::newRow("all") << suspendData("all") << "all";
-    QTest::newRow("with blanks around") << " " + suspendData("0 2") + "\n"
-                                        << "0 2";
+    QTest::newRow("with blanks around") << QChar(' ') + suspendData("0 2") + QChar('\n') << "0 2";
     QTest::newRow("a mark too few") << suspendData("all").chopped(1) << "";
-    QTest::newRow("a mark too many") << suspendData("all") + "1"
-                                     << "";
+    QTest::newRow("a mark too many") << suspendData("all") + QChar('1') << "";
     QTest::newRow("another version") << suspendData("all").replace(":1:", ":2:") << "";
     QTest::newRow("another program's") << suspendData("all").replace("relations", "relation") << "";
     QTest::newRow("another mark") << suspendData("all").replace(suspendData("all").size() - 1, 1,

@@ -192,12 +192,12 @@ void TextsTest::definitionSpacing()
     QVERIFY(toQString(kDefinitions[0]).endsWith(QStringLiteral(". ")));
     QVERIFY(toQString(kDefinitions[1]).endsWith(QStringLiteral(". ")));
     QVERIFY(toQString(kDefinitions[2]).endsWith(QStringLiteral("таблица.")));
-    QVERIFY(
-        toQString(kDefinitions[0]).contains(QStringLiteral("вида \u201Eедно към едно\u201Cмежду")));
-    QVERIFY(toQString(kDefinitions[1])
-                .contains(QStringLiteral("вида  \u201Eедно към много\u201C между")));
-    QVERIFY(toQString(kDefinitions[2])
-                .contains(QStringLiteral("вида \u201Eмного към много\u201C съществува")));
+    const QString oneToOne = QStringLiteral("вида \u201Eедно към едно\u201Cмежду");
+    const QString oneToMany = QStringLiteral("вида  \u201Eедно към много\u201C между");
+    const QString manyToMany = QStringLiteral("вида \u201Eмного към много\u201C съществува");
+    QVERIFY(toQString(kDefinitions[0]).contains(oneToOne));
+    QVERIFY(toQString(kDefinitions[1]).contains(oneToMany));
+    QVERIFY(toQString(kDefinitions[2]).contains(manyToMany));
     for (const auto definition : kDefinitions) {
         QVERIFY(!toQString(definition).contains(QChar('\r'))
             && !toQString(definition).contains(QChar('\n')));

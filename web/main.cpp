@@ -11,9 +11,9 @@
 
 int main()
 {
+    const emscripten::val document = emscripten::val::global("document");
     static web::PageWindow window(
-        emscripten::val::global("document")
-            .call<emscripten::val>("getElementById", emscripten::val("MainForm")));
+        document.call<emscripten::val>("getElementById", emscripten::val("MainForm")));
     web::reportToScormPlayer(window);
     web::keepForOffline();
     return 0;

@@ -249,10 +249,9 @@ private slots:
             // smooth scaling of the drawing shows, channel by channel.
             const QImage smooth = shown(drawing.scaled(
                 sides[i], sides[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            const QString differs = QStringLiteral("%1 x %1 differs by %2 on average");
             QVERIFY2(meanDifference(read[i], smooth) < 12,
-                qPrintable(QStringLiteral("%1 x %1 differs by %2 on average")
-                               .arg(sides[i])
-                               .arg(meanDifference(read[i], smooth))));
+                qPrintable(differs.arg(sides[i]).arg(meanDifference(read[i], smooth))));
         }
     }
 

@@ -104,18 +104,17 @@ void ScreenReaderTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("RELATIONS_SPEECH_RECORD"), "run under with_orca");
     // Orca greets the session once it is up.
-    QVERIFY2(hear(
-                 0, [](const QString&) { return true; }, 30000),
-        "Orca said nothing");
+    const auto anything = [](const QString&) { return true; };
+    QVERIFY2(hear(0, anything, 30000), "Orca said nothing");
 
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(RELATIONS_EXECUTABLE), {});
     QVERIFY(program.waitForStarted());
     // No window manager runs here to give the new window the focus, as a
     // desktop does; xdotool gives it.
-    QCOMPARE(xdotool(QStringLiteral("search --sync --onlyvisible --pid %1 . windowfocus --sync")
-                         .arg(program.processId())),
-        0);
+    const QString focus
+        = QStringLiteral("search --sync --onlyvisible --pid %1 . windowfocus --sync");
+    QCOMPARE(xdotool(focus.arg(program.processId())), 0);
     // The window opens with the focus in the text box, which Orca names.
     const QString textBox = toQString(exercise::kTextBoxAccessibleName);
     QVERIFY2(hear(0, [&](const QString& said) { return said.contains(textBox); }),

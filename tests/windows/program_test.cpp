@@ -113,9 +113,9 @@ struct IconGroup {
 // The program file, loaded as data, and its icon group: the lowest-numbered
 // one, which Windows shows as the program's icon.
 struct ProgramIcons {
+    static constexpr DWORD kAsData = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
     ProgramIcons()
-        : file(LoadLibraryExW(
-            wide(program()), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+        : file(LoadLibraryExW(wide(program()), nullptr, kAsData))
     {
         HRSRC resource
             = file ? FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)) : nullptr;
