@@ -179,8 +179,8 @@ void AccessibilityTest::textBoxExposesItsText()
 {
     QAccessibleTextInterface* text = accessibleOf(driver->text)->textInterface();
     QVERIFY(text);
-    const QString shown = text->text(0, text->characterCount());
-    QVERIFY(shown.startsWith(QStringLiteral("В дадена релационна база данни")));
+    const QString atStart = text->text(0, text->characterCount());
+    QVERIFY(atStart.startsWith(QStringLiteral("В дадена релационна база данни")));
 
     driver->click(driver->option[1]);
     driver->click(driver->check[1]);
