@@ -124,6 +124,11 @@ class WebScormNavigationTest(PlayerTestCase):
         self.hidden()
         self.browser.new_tab()
         self.browser.open(self.site.url("player/server.html"))
+        # What the closed tab stored last reaches the new one's storage a
+        # moment later where the two run in processes of their own (Firefox).
+        poll(lambda: self.site.kept(self.browser),
+             lambda kept: "LMSFinish" in [call["name"] for call in kept.calls_of()], 10)
+        time.sleep(SETTLE)
         server = self.site.kept(self.browser)
         self.assertOneSession(server)
         self.assertEqual(server.held(), incomplete({2}))
