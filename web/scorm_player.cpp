@@ -184,6 +184,21 @@ private:
     bool waiting_ = false;
 };
 
+// Calls handler whenever the top page raises an event of the type, where the
+// page may listen to it: a top page of another origin refuses, and the
+// page's own events serve alone there.
+void listenToTop(const char* type, Handler handler)
+{
+    const val page = val::global();
+    const auto top = property(page, "top");
+    if (!isObject(top) || top->strictlyEquals(page)) {
+        return;
+    }
+    if (const auto add = property(*top, "addEventListener")) {
+        tryApply(*add, *top, arrayOf(std::string(type), callback(std::move(handler))));
+    }
+}
+
 }  // namespace
 
 void reportToScormPlayer(PageWindow& window)
@@ -211,8 +226,15 @@ void reportToScormPlayer(PageWindow& window)
     // calls of one visit. The calls of a persisted pagehide are made at
     // once: a page in the cache that is never shown again is discarded
     // without another event.
-    listen(val::global(), "pagehide",
-        [](const val& event) { session.hidden(pageClock(), event["persisted"].as<bool>()); });
+    //
+    // A tab that is closed hides its top page first, then the frames in it,
+    // and a browser may have cut the player's window off by the time a frame
+    // hears of it (Firefox, on a busy machine): the page hears the top
+    // page's pagehide too, and the second that it hears changes nothing.
+    const Handler hidden
+        = [](const val& event) { session.hidden(pageClock(), event["persisted"].as<bool>()); };
+    listen(val::global(), "pagehide", hidden);
+    listenToTop("pagehide", hidden);
     listen(val::global(), "pageshow", [](const val& event) {
         if (event["persisted"].as<bool>()) {
             session.shown(pageClock());

@@ -31,19 +31,30 @@ class WebScormNavigationTest(PlayerTestCase):
     def setUp(self):
         self.site.forget(self.browser)
         self.browser.console()
-        # When the page was shown, and for how long, as the test sees it.
+        # When the page was shown, the earliest and the latest moment it may
+        # have been, and for how long, the shortest and the longest, as the
+        # test sees it: each showing and hiding comes some time during what
+        # the test does for it, which a busy machine makes long.
         self.shown_since = None
-        self.shown_for = 0
+        self.shown_for = (0, 0)
 
     def tearDown(self):
         self.assertEqual(self.browser.console(), [])
 
-    def shown(self, page):
-        self.shown_since = time.monotonic()
+    def shown(self, show, asked=None):
+        """show() shows the page (asked for at asked, if earlier); gives
+        what it gives."""
+        asked = time.monotonic() if asked is None else asked
+        page = show()
+        self.shown_since = (asked, time.monotonic())
         return page
 
-    def hidden(self):
-        self.shown_for += time.monotonic() - self.shown_since
+    def hidden(self, hide):
+        asked = time.monotonic()
+        hide()
+        earliest, latest = self.shown_since
+        shortest, longest = self.shown_for
+        self.shown_for = (shortest + asked - latest, longest + time.monotonic() - earliest)
 
     def play(self, page, clicks):
         for click in clicks:
@@ -53,48 +64,57 @@ class WebScormNavigationTest(PlayerTestCase):
         """The player moves on from the page, as to its next lesson; gives
         what its server keeps once the frame has gone on, and any call that
         would come after the last has had the time to come."""
-        self.browser.leave_frame()
-        self.browser.script("document.getElementById('sco').src = 'about:blank'")
-        self.hidden()
-        poll(lambda: self.browser.script(
-            "return document.getElementById('sco').contentWindow.location.href"),
-            lambda address: address == "about:blank", 10)
+        def leave():
+            self.browser.leave_frame()
+            self.browser.script("document.getElementById('sco').src = 'about:blank'")
+            poll(lambda: self.browser.script(
+                "return document.getElementById('sco').contentWindow.location.href"),
+                lambda address: address == "about:blank", 10)
+
+        self.hidden(leave)
         time.sleep(SETTLE)
         return self.site.kept(self.browser)
 
     def assertOneSession(self, server, launch=None):
         """One LMSInitialize that answered true, one LMSFinish, the last
-        call, and the session's time that of the page shown."""
+        call, and the session's time that of the page shown (to the
+        hundredth of a second that it is written in)."""
         calls = server.calls_of(launch)
         names = [call["name"] for call in calls]
         self.assertEqual(names.count("LMSFinish"), 1, names)
         self.assertEqual(names[-1], "LMSFinish", names)
         [sent] = [call["args"][1] for call in calls if call["args"][:1] == ["cmi.core.session_time"]]
-        self.assertAlmostEqual(seconds(sent), self.shown_for, delta=1)
+        shortest, longest = self.shown_for
+        self.assertGreaterEqual(seconds(sent), shortest - 0.01, self.shown_for)
+        self.assertLessEqual(seconds(sent), longest + 0.01, self.shown_for)
 
     def back_to_the_page(self):
-        self.browser.back()
-        page = self.shown(self.site.page_in_player(self.browser))
+        def back():
+            self.browser.back()
+            return self.site.page_in_player(self.browser)
+
+        page = self.shown(back)
         self.assertTrue(page.script(MARKED), "the page was not kept in the back/forward cache")
         return page
 
     def test_back_and_forward(self):
-        page = self.shown(self.site.player(self.browser))
+        page = self.shown(lambda: self.site.player(self.browser))
         page.script(MARK)
         self.play(page, right(0))
         # Elsewhere on the player's site, then back.
-        self.hidden()
-        self.browser.open(self.site.url("player/server.html"))
+        self.hidden(lambda: self.browser.open(self.site.url("player/server.html")))
         time.sleep(AWAY)
         page = self.back_to_the_page()
         self.play(page, right(1))
         self.assertEqual(poll(lambda: self.site.kept(self.browser).held(),
                               lambda held: held == incomplete({0, 1}), 5), incomplete({0, 1}))
         # Forward to the other page again, and back once more.
-        self.hidden()
-        self.browser.forward()
-        poll(lambda: self.browser.script("return location.pathname"),
-             lambda path: path.endswith("/server.html"), 10)
+        def forward():
+            self.browser.forward()
+            poll(lambda: self.browser.script("return location.pathname"),
+                 lambda path: path.endswith("/server.html"), 10)
+
+        self.hidden(forward)
         time.sleep(AWAY)
         page = self.back_to_the_page()
         self.play(page, right(*range(2, KIND_COUNT)))
@@ -103,15 +123,15 @@ class WebScormNavigationTest(PlayerTestCase):
         self.assertEqual(server.held(), COMPLETED)
 
     def test_reload(self):
-        page = self.shown(self.site.player(self.browser))
+        page = self.shown(lambda: self.site.player(self.browser))
         self.play(page, right(0))
-        self.hidden()
         first = self.site.kept(self.browser)
-        self.browser.reload()
+        reloaded = time.monotonic()
+        self.hidden(self.browser.reload)
         self.assertOneSession(self.site.kept(self.browser), first.launch)
         # The attempt resumed in the player reloaded, with a session of its own.
-        self.shown_for = 0
-        page = self.shown(self.site.page_in_player(self.browser))
+        self.shown_for = (0, 0)
+        page = self.shown(lambda: self.site.page_in_player(self.browser), reloaded)
         self.play(page, right(1))
         server = self.leave_for_good()
         self.assertEqual(server.launch, first.launch + 1)
@@ -119,13 +139,12 @@ class WebScormNavigationTest(PlayerTestCase):
         self.assertEqual(server.held(), incomplete({0, 1}))
 
     def test_closing_the_tab(self):
-        page = self.shown(self.site.player(self.browser))
+        page = self.shown(lambda: self.site.player(self.browser))
         self.play(page, right(2))
-        self.hidden()
-        self.browser.new_tab()
+        self.hidden(self.browser.new_tab)
         self.browser.open(self.site.url("player/server.html"))
-        # What the closed tab stored last reaches the new one's storage a
-        # moment later where the two run in processes of their own (Firefox).
+        # What the closed tab stored last may reach this one's storage a
+        # moment later (Firefox).
         poll(lambda: self.site.kept(self.browser),
              lambda kept: "LMSFinish" in [call["name"] for call in kept.calls_of()], 10)
         time.sleep(SETTLE)

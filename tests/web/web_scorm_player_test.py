@@ -324,7 +324,7 @@ class WebScormPlayerTest(PlayerTestCase):
         # window is painted, a moment after the player's page is asked for:
         # the test knows when only afterwards, from the calls' times, and
         # tries again where the moment was missed.
-        for _ in range(3):
+        for _ in range(5):
             self.site.forget(self.browser)
             # Asked for from a timer, as the driver would wait for the page.
             self.browser.script("setTimeout(() => { location.href = arguments[0]; }, 100)",
@@ -332,11 +332,15 @@ class WebScormPlayerTest(PlayerTestCase):
                                               watch=1))
             time.sleep(slow / 3)
             click("Option1(1)")
+            # The first round's nine calls, and the page's load before them,
+            # which a busy machine makes long.
             started = poll(lambda: self.site.kept(self.browser), lambda kept: kept.record,
-                           30 * slow)
-            [first] = [made for made in started.clicks if made["launch"] == started.launch]
-            initialize = started.calls_of()[0]
-            if initialize["start"] <= first["at"] < initialize["end"]:
+                           60 * slow)
+            # A click made before the player watched the page's frame is not
+            # seen, and the moment is tried again too.
+            first = [made for made in started.clicks or [] if made["launch"] == started.launch]
+            calls = started.calls_of()
+            if first and calls and calls[0]["start"] <= first[0]["at"] < calls[0]["end"]:
                 break
         # A right answer with the page idle, which calls for a round of
         # calls, and a click while the first of them is made.

@@ -110,12 +110,18 @@ class WebScreenReaderTest(unittest.TestCase):
 
     def test_every_verdict_is_spoken_where_the_pupil_is(self):
         page = browser.ExercisePage(self.browser, self.server.url())
-        # No window manager runs here to give the new window the focus, as a
-        # desktop does.
-        self.browser.focus_window()
         # Orca reads the window's title, or names the page by its own.
         titles = (self.data.texts.title, page.script("return document.title"))
-        loaded, said = self.hear(0, lambda utterance: any(title in utterance for title in titles))
+        # No window manager runs here to give the new window the focus, as a
+        # desktop does. On a busy machine the window may take the focus
+        # before its page is in the accessibility tree, and Orca then reads
+        # the empty window; focused again, it reads the page, as after a
+        # pupil's click.
+        for _ in range(3):
+            self.browser.focus_window()
+            loaded, said = self.hear(0, lambda utterance: any(title in utterance for title in titles))
+            if loaded:
+                break
         self.assertTrue(loaded, f"Orca did not read the page: {said}")
 
         count = len(self.data.kinds)
