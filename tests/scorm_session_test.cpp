@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     QMap<int, QString> failing;
     std::map<QString, QString> held;
     QStringList calls;
+    // Runs during each call, with the call as calls has it.
+    std::function<void(const QString&)> during;
 
     std::optional<std::string> call(
         std::string_view function, std::initializer_list<std::string_view> arguments) override
@@ -44,6 +47,9 @@ public:
         const QString name
             = QString::fromUtf8(function.data(), static_cast<qsizetype>(function.size()));
         calls << name + QLatin1Char('(') + words.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (during) {
+            during(calls.last());
+        }
         auto failure = failing.upperBound(number);
         if (failure != failing.begin()) {
             --failure;
@@ -178,6 +184,7 @@ private slots:
     void kindsIn();
     void timespan_data();
     void timespan();
+    void pagehideDuringTheLastCalls();
 };
 
 void ScormSessionTest::session_data()
@@ -477,6 +484,29 @@ void ScormSessionTest::timespan()
     QFETCH(QString, text);
     QCOMPARE(
         QString::fromStdString(web::scormTimespan(std::chrono::milliseconds(milliseconds))), text);
+}
+
+// A browser may raise the next pagehide while the player is called about the
+// last one: the session still ends once.
+void ScormSessionTest::pagehideDuringTheLastCalls()
+{
+    RecordingPlayer player;
+    web::ScormSession session(player, std::chrono::milliseconds(0));
+    while (session.step()) { }
+    // Once, during the first of the last calls.
+    bool raised = false;
+    player.during = [&session, &raised](const QString& call) {
+        if (!raised && call.startsWith(QStringLiteral("LMSSetValue(cmi.core.session_time"))) {
+            raised = true;
+            session.hidden(std::chrono::milliseconds(2000), false);
+        }
+    };
+    session.hidden(std::chrono::milliseconds(1000), false);
+    QCOMPARE(player.calls.filter(QStringLiteral("cmi.core.session_time")),
+        QStringList {QStringLiteral("LMSSetValue(cmi.core.session_time, 0000:00:01.00)")});
+    QCOMPARE(player.calls.filter(QStringLiteral("LMSFinish")),
+        QStringList {QStringLiteral("LMSFinish()")});
+    QCOMPARE(player.calls.last(), QStringLiteral("LMSFinish()"));
 }
 
 QTEST_APPLESS_MAIN(ScormSessionTest)

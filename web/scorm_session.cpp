@@ -169,11 +169,14 @@ void ScormSession::hidden(std::chrono::milliseconds now, bool persisted)
     if (persisted || finished_) {
         return;
     }
+    // Finished before the last calls: a browser may raise the next pagehide
+    // while one of them is made (Firefox, as a tab closes), and the session
+    // ends once.
+    finished_ = true;
     if (open_) {
         set(kSessionTime, scormTimespan(shownFor_));
         call("LMSFinish", {""});
     }
-    finished_ = true;
 }
 
 void ScormSession::shown(std::chrono::milliseconds now)
