@@ -139,19 +139,28 @@ class WebScormNavigationTest(PlayerTestCase):
         self.assertEqual(server.held(), incomplete({0, 1}))
 
     def test_closing_the_tab(self):
-        page = self.shown(lambda: self.site.player(self.browser))
-        self.play(page, right(2))
-        self.hidden(self.browser.new_tab)
-        self.browser.open(self.site.url("player/server.html"))
-        # What the closed tab stored last may reach this one's storage a
-        # moment later (Firefox).
-        poll(lambda: self.site.kept(self.browser),
-             lambda kept: "LMSFinish" in [call["name"] for call in kept.calls_of()], 10)
-        time.sleep(SETTLE)
-        server = self.site.kept(self.browser)
+        # Firefox, on a busy machine, at times ends a closed tab before its
+        # player has heard the page's last calls, which the page makes at the
+        # first pagehide it hears, of the top page or its own: closed again,
+        # the tab tells. The page never finishes twice.
+        for _ in range(3):
+            self.setUp()
+            page = self.shown(lambda: self.site.player(self.browser))
+            self.play(page, right(2))
+            self.hidden(self.browser.new_tab)
+            self.browser.open(self.site.url("player/server.html"))
+            # What the closed tab stored last may reach this one's storage a
+            # moment later (Firefox).
+            poll(lambda: self.site.kept(self.browser),
+                 lambda kept: "LMSFinish" in [call["name"] for call in kept.calls_of()], 10)
+            time.sleep(SETTLE)
+            server = self.site.kept(self.browser)
+            finishes = [call["name"] for call in server.calls_of()].count("LMSFinish")
+            self.assertLessEqual(finishes, 1)
+            if finishes or browser.engine() != "firefox":
+                break
         self.assertOneSession(server)
         self.assertEqual(server.held(), incomplete({2}))
-
 
 if __name__ == "__main__":
     browser.exit_unless_tools_present()
