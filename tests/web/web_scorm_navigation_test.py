@@ -27,6 +27,10 @@ MARK = "window.relationsTestMark = true"
 MARKED = "return window.relationsTestMark === true"
 
 
+class NotKept(Exception):
+    """The page that Back showed was not the one kept, but loaded anew."""
+
+
 class WebScormNavigationTest(PlayerTestCase):
     def setUp(self):
         self.site.forget(self.browser)
@@ -94,10 +98,24 @@ class WebScormNavigationTest(PlayerTestCase):
             return self.site.page_in_player(self.browser)
 
         page = self.shown(back)
-        self.assertTrue(page.script(MARKED), "the page was not kept in the back/forward cache")
+        if not page.script(MARKED):
+            raise NotKept
         return page
 
     def test_back_and_forward(self):
+        # A browser keeps a page in its back/forward cache as it sees fit,
+        # and may let it go on a busy machine (Firefox): the story then
+        # starts again.
+        for _ in range(3):
+            self.setUp()
+            try:
+                self.back_and_forward()
+                return
+            except NotKept:
+                pass
+        self.fail("the page was not kept in the back/forward cache")
+
+    def back_and_forward(self):
         page = self.shown(lambda: self.site.player(self.browser))
         page.script(MARK)
         self.play(page, right(0))
