@@ -294,7 +294,7 @@ class Chromium(_WebDriverBrowser):
             prefs["profile.default_content_setting_values.cookies"] = 2
         if prefs:
             options.add_experimental_option("prefs", prefs)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self._connect(launched, address, options)
         return self
 
@@ -323,20 +323,6 @@ class Chromium(_WebDriverBrowser):
 
     def console(self):
         return [f"{entry['level']}: {entry['message']}" for entry in self.driver.get_log("browser")]
-
-    def requests(self):
-        """Every request that pages made since the last call, from the
-        network log, failed ones included."""
-        import json
-
-        made = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                params = message["params"]
-                if params.get("documentURL", "").startswith(("http", "file")):
-                    made.append(params["request"]["url"])
-        return made
 
 
 class WebKit(_WebDriverBrowser):

@@ -106,8 +106,9 @@ class WebScormNavigationTest(PlayerTestCase):
         # A browser keeps a page in its back/forward cache as it sees fit,
         # and may let it go on a busy machine (Firefox): the story then
         # starts again.
-        for _ in range(3):
-            self.setUp()
+        for attempt in range(3):
+            if attempt:
+                self.setUp()
             try:
                 self.back_and_forward()
                 return
@@ -161,8 +162,9 @@ class WebScormNavigationTest(PlayerTestCase):
         # player has heard the page's last calls, which the page makes at the
         # first pagehide it hears, of the top page or its own: closed again,
         # the tab tells. The page never finishes twice.
-        for _ in range(3):
-            self.setUp()
+        for attempt in range(3):
+            if attempt:
+                self.setUp()
             page = self.shown(lambda: self.site.player(self.browser))
             self.play(page, right(2))
             self.hidden(self.browser.new_tab)
